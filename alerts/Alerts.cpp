@@ -101,7 +101,15 @@ void TAlert::Define(TAdvFiler& filer) {
 
 int TAlerts::IndexByName(std::string_view name) const {
   if (Sorted()) return TAdvNamedList::IndexByName(name);
-  return m_index.Find(*this, name);
+  if (Count() <= kWalkedUpTo) {
+    for (int i = 0; i < Count(); ++i) {
+      const TAdvNamed* entry = GetItem(i);
+      if (entry && SameTextAscii(entry->Name(), name)) return i;
+    }
+    return -1;
+  }
+  if (!m_index) m_index = std::make_unique<TNameIndex>();
+  return m_index->Find(*this, name);
 }
 
 TAlert* TAlerts::FindAlert(std::string_view name) const {
@@ -114,28 +122,28 @@ void TAlerts::MergeAlerts(const TAlerts& other) {
 }
 
 void TAlerts::Clear() {
-  m_index.Invalidate();
+  m_index.reset();
   TAdvNamedList::Clear();
 }
 
 void TAlerts::OpenSlot(int index) {
   // Appending keeps the index: it takes new entries in at the next look-up.
-  if (index != Count()) m_index.Invalidate();
+  if (index != Count()) InvalidateIndex();
   TAdvNamedList::OpenSlot(index);
 }
 
 void TAlerts::DisposeEntry(int index) {
-  m_index.Invalidate();
+  InvalidateIndex();
   TAdvNamedList::DisposeEntry(index);
 }
 
 void TAlerts::MoveEntries(int from, int to, int count) {
-  if (count > 0) m_index.Invalidate();
+  if (count > 0) InvalidateIndex();
   TAdvNamedList::MoveEntries(from, to, count);
 }
 
 void TAlerts::ExchangeEntries(int a, int b) {
-  m_index.Invalidate();
+  InvalidateIndex();
   TAdvNamedList::ExchangeEntries(a, b);
 }
 

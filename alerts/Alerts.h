@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -136,8 +137,12 @@ class TAlerts : public TAdvNamedList {
   TAlert* Alert(int index) const { return ItemAs<TAlert>(index); }
   TAdvClass ItemClass() const override { return &TAlert::ClassInfo; }
 
+  // Unsorted lists up to this many alerts are searched by a walk; longer
+  // ones through a name index made for them.
+  static constexpr int kWalkedUpTo = 8;
+
   // The first alert, in list order, of this name (ASCII case ignored): a
-  // binary search when sorted, an index look-up otherwise.
+  // binary search when sorted, a walk or an index look-up otherwise.
   int IndexByName(std::string_view name) const override;
   TAlert* FindAlert(std::string_view name) const;
   // Adds a reference to every alert of `other` not held already (the same
@@ -154,10 +159,14 @@ class TAlerts : public TAdvNamedList {
   void MoveEntries(int from, int to, int count) override;
   void ExchangeEntries(int a, int b) override;
   // For descendants that reorder entries with SetItem.
-  void InvalidateIndex() { m_index.Invalidate(); }
+  void InvalidateIndex() {
+    if (m_index) m_index->Invalidate();
+  }
 
  private:
-  mutable TNameIndex m_index;
+  // Made by the first look-up in a long unsorted list: a session's list is
+  // sorted and most users hold a few alerts, so most lists never need one.
+  mutable std::unique_ptr<TNameIndex> m_index;
 };
 
 // The alerts of one trigger name, latest session first, then by alert name.

@@ -95,33 +95,39 @@ TEST(Alert, StoredFormRoundTripsAndReadsOlderFilesWithoutTheAddress) {
 }
 
 TEST(AlertList, FindsTheFirstAlertOfANameInCreationOrderThroughChanges) {
-  TAdvRef<TAlerts> list = AdvNew<TAlerts>();
-  auto add = [&](const char* name) {
-    TAdvRef<TAlert> alert = MakeAlert(name);
-    TAlert* raw = alert.Get();
-    list->Insert(list->Count(), alert.Detach());
-    return raw;
-  };
-  TAlert* first = add("Burst");
-  add("Adult");
-  TAlert* second = add("burst");
-  EXPECT_EQ(list->FindAlert("BURST"), first);
-  EXPECT_EQ(list->FindAlert("Adult"), list->Alert(1));
-  EXPECT_EQ(list->FindAlert("none"), nullptr);
+  // Short lists are walked, long ones go through the name index: both ways,
+  // with the same changes.
+  for (const int fillers : {0, TAlerts::kWalkedUpTo}) {
+    SCOPED_TRACE(fillers);
+    TAdvRef<TAlerts> list = AdvNew<TAlerts>();
+    auto add = [&](const std::string& name) {
+      TAdvRef<TAlert> alert = MakeAlert(name);
+      TAlert* raw = alert.Get();
+      list->Insert(list->Count(), alert.Detach());
+      return raw;
+    };
+    for (int i = 0; i < fillers; ++i) add("filler" + std::to_string(i));
+    TAlert* first = add("Burst");
+    add("Adult");
+    TAlert* second = add("burst");
+    EXPECT_EQ(list->FindAlert("BURST"), first);
+    EXPECT_EQ(list->FindAlert("Adult"), list->Alert(fillers + 1));
+    EXPECT_EQ(list->FindAlert("none"), nullptr);
 
-  // Appending keeps the first; deleting the first finds the next.
-  add("Late");
-  EXPECT_EQ(list->IndexByName("late"), 3);
-  list->DeleteByIndex(0);
-  EXPECT_EQ(list->FindAlert("Burst"), second);
-  EXPECT_EQ(list->IndexByName("Late"), 2);
-  // An insert at the front moves everything.
-  TAdvRef<TAlert> front = MakeAlert("Late");
-  TAlert* frontRaw = front.Get();
-  list->Insert(0, front.Detach());
-  EXPECT_EQ(list->FindAlert("late"), frontRaw);
-  list->Clear();
-  EXPECT_EQ(list->FindAlert("late"), nullptr);
+    // Appending keeps the first; deleting the first finds the next.
+    add("Late");
+    EXPECT_EQ(list->IndexByName("late"), fillers + 3);
+    list->DeleteByIndex(fillers);
+    EXPECT_EQ(list->FindAlert("Burst"), second);
+    EXPECT_EQ(list->IndexByName("Late"), fillers + 2);
+    // An insert ahead of them moves everything after it.
+    TAdvRef<TAlert> front = MakeAlert("Late");
+    TAlert* frontRaw = front.Get();
+    list->Insert(fillers, front.Detach());
+    EXPECT_EQ(list->FindAlert("late"), frontRaw);
+    list->Clear();
+    EXPECT_EQ(list->FindAlert("late"), nullptr);
+  }
 }
 
 TEST(AlertList, SortedListsFindByBinarySearch) {
