@@ -100,14 +100,9 @@ void TAlert::Define(TAdvFiler& filer) {
 // TAlerts
 
 int TAlerts::IndexByName(std::string_view name) const {
-  if (Sorted()) return TAdvNamedList::IndexByName(name);
-  if (Count() <= kWalkedUpTo) {
-    for (int i = 0; i < Count(); ++i) {
-      const TAdvNamed* entry = GetItem(i);
-      if (entry && SameTextAscii(entry->Name(), name)) return i;
-    }
-    return -1;
-  }
+  // The list's own search: a binary search when sorted, else a walk from
+  // the front.
+  if (Sorted() || Count() <= kWalkedUpTo) return TAdvNamedList::IndexByName(name);
   if (!m_index) m_index = std::make_unique<TNameIndex>();
   return m_index->Find(*this, name);
 }
