@@ -25,13 +25,17 @@ bool StartsWithItem(std::string_view name, bool ignoreCase) {
 
 bool IsXmlSpace(int c) { return c == 8 || c == 9 || c == 10 || c == 13 || c == 32; }
 
-std::string ReplaceEvery(std::string text, std::string_view find, std::string_view with) {
-  size_t at = 0;
-  while ((at = text.find(find, at)) != std::string::npos) {
-    text.replace(at, find.size(), with);
-    at += with.size();
+std::string ReplaceEvery(std::string_view text, std::string_view find, std::string_view with) {
+  if (find.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at; (at = text.find(find, from)) != std::string_view::npos; from = at + find.size()) {
+    out.append(text.substr(from, at - from));
+    out.append(with);
   }
-  return text;
+  out.append(text.substr(from));
+  return out;
 }
 
 constexpr size_t kParserBlock = 65536;
@@ -54,7 +58,7 @@ std::string XmlEscape(std::string_view text) {
 
 std::string XmlUnescape(std::string_view text) {
   if (text.find('&') == std::string_view::npos) return std::string(text);
-  return ReplaceEvery(ReplaceEvery(ReplaceEvery(std::string(text), "&lt;", "<"), "&gt;", ">"),
+  return ReplaceEvery(ReplaceEvery(ReplaceEvery(text, "&lt;", "<"), "&gt;", ">"),
                       "&amp;", "&");
 }
 
