@@ -148,6 +148,20 @@ class TAdvHash : public TAdvPersistent {
   // The class of the entries; loaded objects must be of it.
   virtual TAdvClass EntryClass() const { return &TAdvHashable::ClassInfo; }
 
+  // Hints for a look-up of `code` a little later (a hint never changes the
+  // table): the bucket's slot, or the first entry of the bucket's chain,
+  // which reads the slot (a bucket hinted a while before is cheap to read).
+  void PrefetchBucket(uint32_t code) const {
+    if (!m_buckets.empty()) __builtin_prefetch(&m_buckets[code % uint32_t(m_buckets.size())]);
+  }
+  void PrefetchChain(uint32_t code) const {
+    if (m_buckets.empty()) return;
+    if (const TAdvHashable* head = m_buckets[code % uint32_t(m_buckets.size())]) {
+      __builtin_prefetch(head);
+      __builtin_prefetch(reinterpret_cast<const char*>(head) + 64);
+    }
+  }
+
  protected:
   ~TAdvHash() override;
 

@@ -189,6 +189,19 @@ class TVexaHit : public THit {
   // HitEnrichers.h); empty when none was made. Not stored.
   const std::string& ActivityLine() const { return m_activityLine; }
   std::string& ActivityLineBuffer() { return m_activityLine; }
+  // Hints that the engine reads the hit soon (it was written on another
+  // thread): the texts and numbers every hit is counted by, the naming mark
+  // and the activity line's string. A hint changes nothing.
+  void HintEngineLines() const {
+    __builtin_prefetch(&m_data.Source);
+    __builtin_prefetch(&m_data.Destination);
+    __builtin_prefetch(&m_data.Profile);
+    __builtin_prefetch(&m_data.Protocol);
+    __builtin_prefetch(&m_data.Position);
+    __builtin_prefetch(&m_data.Department);
+    __builtin_prefetch(&m_enrichedBy);
+    __builtin_prefetch(&m_activityLine);
+  }
 
   // THit's copy plus Department and FileType (and the naming mark when the
   // source is a TVexaHit).

@@ -63,6 +63,12 @@ class TQueue {
   // Consumer side.
   bool HasHits() const { return m_full[m_read].load(std::memory_order_acquire); }
   TVexaHit& Front() { return *m_hits[m_read]; }
+  // The hit `distance` places after Front while it is already in the ring
+  // (its slot is full), else null: for hints only, it is not taken.
+  const TVexaHit* Ahead(uint32_t distance) const {
+    const uint32_t slot = (m_read + distance) % kSlots;
+    return m_full[slot].load(std::memory_order_acquire) ? m_hits[slot] : nullptr;
+  }
   void Pop();
   // Only while no thread fills the ring.
   void Clear();
@@ -164,6 +170,7 @@ class TMonitorFolder : public TAdvPersistent {
   // The ring, for the engine.
   bool HasHits() const { return m_queue.HasHits(); }
   TVexaHit& Front() { return m_queue.Front(); }
+  const TVexaHit* Ahead(uint32_t distance) const { return m_queue.Ahead(distance); }
   void Pop();
   bool TakeHit(THit* hit);
   // Asks the running thread for a pass now rather than at its next interval

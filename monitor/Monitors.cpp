@@ -30,6 +30,24 @@
 ADV_CLASS_IMPL(TMonitor, TAdvPersistent)
 ADV_EXCEPTION_IMPL(EMonitor, EAdvanced)
 
+namespace {
+
+// A ring's hits were written on the input's thread, so what the engine reads
+// of one (a few texts, the numbers, the activity line, the user it belongs
+// to) sits in the other core's cache. Hints given a few hits ahead bring it
+// over while the hits before it are worked on. Distances are in hits.
+constexpr uint32_t kHintRecord = 4;  // the record's lines and the line's string
+constexpr uint32_t kHintDerived = 2;  // what those lead to: line text, user's bucket
+constexpr uint32_t kHintUser = 1;     // the user's entry
+
+void HintDerived(const TVexaHit& hit, const TUsers& users) {
+  const std::string& line = hit.ActivityLine();
+  for (size_t at = 0; at < line.size(); at += 64) __builtin_prefetch(line.data() + at);
+  users.PrefetchForHit(hit, false);
+}
+
+}  // namespace
+
 TMonitor::TMonitor()
     : m_settings(AdvNew<TSettings>()),
       m_loaderClasses(AdvNew<TLoaderClasses>()),
@@ -254,6 +272,9 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
   if (!input.Enabled()) return;
   const uint32_t start = platform::TickCount();
   while (input.HasHits() && platform::TicksSince(start) < kInputBudget) {
+    if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
+    if (const TVexaHit* ahead = input.Ahead(kHintDerived)) HintDerived(*ahead, *m_users);
+    if (const TVexaHit* ahead = input.Ahead(kHintUser)) m_users->PrefetchForHit(*ahead, true);
     TVexaHit& hit = input.Front();
     try {
       // Named on the input's thread as a rule; again here when the tables
