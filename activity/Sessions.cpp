@@ -1,8 +1,12 @@
 #include "activity/Sessions.h"
 
 #include <limits>
+#include <string>
+#include <typeinfo>
 
+#include "core/AdvBinaryFilers.h"
 #include "core/AdvFilers.h"
+#include "core/AdvStreams.h"
 #include "monitor/Hits.h"
 
 ADV_CLASS_IMPL(TSession, TAdvPersistent)
@@ -78,6 +82,26 @@ void TSession::Define(TAdvFiler& filer) {
   filer.Field("Size").DefineInteger64(m_size);
   TSites::DefineTable(filer, "Sites", m_sites);
   DefineActivityAlerts(filer, "Alerts", m_alerts, true);
+}
+
+void TSession::Save(TAdvFiler& filer) {
+  if (typeid(filer) != typeid(TAdvWriter) || typeid(*this) != typeid(TSession)) {
+    TAdvPersistent::Save(filer);
+    return;
+  }
+  // What Save and Define write through the filer, byte for byte.
+  thread_local std::string bytes;
+  bytes.clear();
+  TAdvTaggedBytes out(bytes);
+  out.Begin();
+  out.Integer64(m_start);
+  out.Integer64(m_finish);
+  out.Integer(m_hits);
+  out.Integer64(m_size);
+  TSites::AppendTagged(bytes, m_sites);
+  filer.Stream()->Write(bytes.data(), uint32_t(bytes.size()));
+  DefineActivityAlerts(filer, "Alerts", m_alerts, true);
+  filer.DefineEnd();
 }
 
 // ---------------------------------------------------------------------------

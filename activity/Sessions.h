@@ -61,6 +61,10 @@ class TSession : public TAdvPersistent {
   void Assign(const TAdvObject& source) override;
   // "Start", "Finish", "Hits", "Size", "Sites", "Alerts".
   void Define(TAdvFiler& filer) override;
+  // The tagged writer's bytes of everything but the alerts are made here in
+  // one piece (a users file holds hundreds of thousands of sessions); other
+  // filers go through Define.
+  void Save(TAdvFiler& filer) override;
 
  protected:
   ~TSession() override = default;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AdvAscii.h"
+#include "core/AdvBinaryFilers.h"
 #include "core/AdvFilers.h"
 #include "core/AdvObjects.h"
 #include "monitor/Hits.h"
@@ -337,6 +338,31 @@ void TSites::DefineTable(TAdvFiler& filer, const char* field, TSiteTable& table)
     return;
   }
   carrier->m_table = carrier.Get();
+}
+
+void TSites::AppendTagged(std::string& out, const TSiteTable& table) {
+  // The class names DefineObject writes, taken once.
+  static const std::string sitesClass = AdvNew<TSites>()->PersistedClassName();
+  static const std::string siteClass = AdvNew<TSite>()->PersistedClassName();
+  TAdvTaggedBytes bytes(out);
+  bytes.Class(sitesClass);
+  bytes.Begin();
+  bytes.Real(0.85);  // Define's "Balance"
+  table.ForEach([&](const TSiteEntry& site) {
+    const TSiteCounts& counts = site.Counts();
+    bytes.Begin();
+    bytes.Class(siteClass);
+    bytes.Begin();
+    bytes.String(site.Name());
+    bytes.Integer(counts.Hits);
+    bytes.Integer64(counts.Size);
+    bytes.Real(counts.Accessed);
+    bytes.Enumerated(counts.Protocol);
+    bytes.Boolean(counts.Failed);
+    bytes.End();
+    bytes.End();
+  });
+  bytes.End();
 }
 
 void TSites::Assign(const TAdvObject& source) {

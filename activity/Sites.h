@@ -160,6 +160,9 @@ class TSites : public TAdvPersistent, public TSiteTable {
   // stored nil leaves the table empty. One object per thread carries every
   // table it reads or writes.
   static void DefineTable(TAdvFiler& filer, const char* field, TSiteTable& table);
+  // The bytes the tagged writer (TAdvWriter) writes for DefineTable of
+  // `table`, appended to `out`.
+  static void AppendTagged(std::string& out, const TSiteTable& table);
 
   void Assign(const TAdvObject& source) override;
   // "Balance": what a hash of summaries wrote; read and not used.

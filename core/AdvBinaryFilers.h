@@ -14,6 +14,10 @@
 // instead of allocating or writing out of bounds.
 #pragma once
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "core/AdvFilers.h"
 
 class TAdvWriter : public TAdvFiler {
@@ -43,6 +47,50 @@ class TAdvWriter : public TAdvFiler {
   // The kind's tag (DefineValue), then the bytes.
   void WriteTagged(TAdvFilerKind kind, const void* data, uint32_t count);
   void WriteLengthPrefixed(TAdvFilerKind kind, const void* data, uint32_t length, int prefixBytes);
+};
+
+// The tagged writer's bytes for a run of values, appended to a text: what
+// TAdvWriter's Define calls write, value by value, for an object whose many
+// small values (a state file holds hundreds of thousands) are worth writing
+// to the stream in one piece.
+class TAdvTaggedBytes {
+ public:
+  explicit TAdvTaggedBytes(std::string& out) : m_out(out) {}
+
+  void Begin() { Tag(TAdvFilerKind::Begin); }
+  void End() { Tag(TAdvFilerKind::End); }
+  void Integer(int32_t value) { Value(TAdvFilerKind::Integer, uint32_t(value)); }
+  void Integer64(int64_t value) { Value(TAdvFilerKind::Integer64, uint64_t(value)); }
+  void Real(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Value(TAdvFilerKind::Real, bits);
+  }
+  void Enumerated(uint8_t value) { Value(TAdvFilerKind::Enumerated, value); }
+  void Boolean(bool value) { Value(TAdvFilerKind::Boolean, uint8_t(value ? 1 : 0)); }
+  // DefineString: a four-byte length, then the text.
+  void String(std::string_view text) {
+    Value(TAdvFilerKind::String, uint32_t(text.size()));
+    m_out.append(text);
+  }
+  // What DefineObject writes ahead of an object: its class name with a
+  // one-byte length (names are short; DefineClass refuses longer ones).
+  void Class(std::string_view name) {
+    Value(TAdvFilerKind::Object, uint8_t(name.size()));
+    m_out.append(name.substr(0, 255));
+  }
+
+ private:
+  void Tag(TAdvFilerKind kind) { m_out.push_back(char(kind)); }
+  template <class T>
+  void Value(TAdvFilerKind kind, T value) {
+    char bytes[1 + sizeof(T)];
+    bytes[0] = char(kind);
+    for (size_t i = 0; i < sizeof(T); ++i) bytes[1 + i] = char(uint8_t(value >> (8 * i)));
+    m_out.append(bytes, sizeof bytes);
+  }
+
+  std::string& m_out;
 };
 
 class TAdvReader : public TAdvFiler {

@@ -11,9 +11,11 @@
 
 #include "activity/ActivityClasses.h"
 #include "activity/tests/ActivityFixtures.h"
+#include "core/AdvBinaryFilers.h"
 #include "core/AdvFactories.h"
 #include "core/AdvFilers.h"
 #include "core/AdvMemories.h"
+#include "core/AdvStreams.h"
 
 namespace {
 
@@ -236,6 +238,55 @@ TEST(Sessions, ReadBackWithTheirSites) {
   EXPECT_EQ(loaded->Hits(), 3);
   EXPECT_EQ(loaded->Size(), 7);
   EXPECT_EQ(loaded->Sites().Count(), 0);
+}
+
+// A session writes its tagged bytes in one piece; they are the bytes the
+// writer makes of Define value by value, whatever the session holds.
+TEST(Sessions, WriteTheSameBytesAsTheirFieldsWouldGive) {
+  const auto bytesOf = [](TSession& session, bool whole) {
+    auto stream = AdvNew<TAdvCollectingStream>();
+    auto writer = AdvNew<TAdvWriter>();
+    writer->SetStream(stream.Get());
+    if (whole)
+      session.Save(*writer);
+    else
+      session.TAdvPersistent::Save(*writer);
+    return stream->Bytes();
+  };
+  const std::string longName(200, 'x');
+  struct TCase {
+    const char* Name;
+    int Sites;
+    std::string_view Extra;  // one more site, when not empty
+    bool Alerts;
+  };
+  const TCase cases[] = {
+      {"no hits", 0, {}, false},
+      {"one site", 1, {}, false},
+      {"indexed sites and a long name", 20, longName, false},
+      {"alerts", 2, "mail.example.org", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto session = AdvNew<TSession>();
+    for (int i = 0; i < c.Sites; ++i) {
+      const std::string site = "site" + std::to_string(i) + ".example.com";
+      session->AddHit(*MakeHit({.Destination = site,
+                                .Initiated = At(9, i, 30),
+                                .Size = uint32_t(1000 * i + 7),
+                                .Protocol = uint8_t(i % 3 == 0 ? kProtocolSecureWeb : kProtocolWeb),
+                                .Status = uint8_t(i % 2 ? kStatusFailed : kStatusSuccessful)}));
+    }
+    if (!c.Extra.empty())
+      session->AddHit(*MakeHit({.Destination = c.Extra, .Initiated = At(10, 0, 0), .Size = 5}));
+    if (c.Alerts) {
+      session->AddAlert(activitytest::MakeAlert("Shopping", 46000.5, "u101").Get());
+      session->AddAlert(activitytest::MakeAlert("Adult", 46000.25).Get());
+    }
+    const std::vector<uint8_t> whole = bytesOf(*session, true);
+    EXPECT_EQ(whole, bytesOf(*session, false));
+    EXPECT_GT(whole.size(), 40u);
+  }
 }
 
 }  // namespace
