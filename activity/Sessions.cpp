@@ -84,14 +84,39 @@ void TSession::Define(TAdvFiler& filer) {
   DefineActivityAlerts(filer, "Alerts", m_alerts, true);
 }
 
-void TSession::Save(TAdvFiler& filer) {
-  if (typeid(filer) != typeid(TAdvWriter) || typeid(*this) != typeid(TSession)) {
-    TAdvPersistent::Save(filer);
-    return;
-  }
-  // What Save and Define write through the filer, byte for byte.
-  thread_local std::string bytes;
+namespace {
+
+// The tagged writer's bytes can be made directly for this filer and object.
+bool WritesTaggedBytes(const TAdvFiler& filer, const TAdvObject& object, const std::type_info& type) {
+  return typeid(filer) == typeid(TAdvWriter) && typeid(object) == type;
+}
+
+void Flush(std::string& bytes, TAdvFiler& filer) {
+  if (!bytes.empty()) filer.Stream()->Write(bytes.data(), uint32_t(bytes.size()));
   bytes.clear();
+}
+
+// What Define writes for a session's alerts before any was raised (a blank
+// list of the installed class), made once per thread and class.
+const std::string& NoAlertsBytes() {
+  thread_local TAdvClass madeFor = nullptr;
+  thread_local std::string bytes;
+  if (madeFor != ActivityAlertListClass()) {
+    auto stream = AdvNew<TAdvCollectingStream>();
+    auto writer = AdvNew<TAdvWriter>();
+    writer->SetStream(stream.Get());
+    TAdvRef<TAdvNamedList> none;
+    DefineActivityAlerts(*writer, "Alerts", none, true);
+    bytes.assign(stream->Bytes().begin(), stream->Bytes().end());
+    madeFor = ActivityAlertListClass();
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void TSession::AppendTagged(std::string& bytes, TAdvFiler& filer) {
+  // What Save and Define write through the filer, byte for byte.
   TAdvTaggedBytes out(bytes);
   out.Begin();
   out.Integer64(m_start);
@@ -99,12 +124,58 @@ void TSession::Save(TAdvFiler& filer) {
   out.Integer(m_hits);
   out.Integer64(m_size);
   TSites::AppendTagged(bytes, m_sites);
-  filer.Stream()->Write(bytes.data(), uint32_t(bytes.size()));
-  DefineActivityAlerts(filer, "Alerts", m_alerts, true);
-  filer.DefineEnd();
+  if (m_alerts) {
+    Flush(bytes, filer);
+    DefineActivityAlerts(filer, "Alerts", m_alerts, true);
+  } else {
+    bytes += NoAlertsBytes();
+  }
+  out.End();
+}
+
+void TSession::Save(TAdvFiler& filer) {
+  if (!WritesTaggedBytes(filer, *this, typeid(TSession))) {
+    TAdvPersistent::Save(filer);
+    return;
+  }
+  thread_local std::string bytes;
+  bytes.clear();
+  AppendTagged(bytes, filer);
+  Flush(bytes, filer);
 }
 
 // ---------------------------------------------------------------------------
+
+void TSessions::Save(TAdvFiler& filer) {
+  if (!WritesTaggedBytes(filer, *this, typeid(TSessions))) {
+    TAdvList::Save(filer);
+    return;
+  }
+  static const std::string sessionClass = AdvNew<TSession>()->PersistedClassName();
+  filer.DefineBegin();
+  Define(filer);
+  // The entries as the list's Save writes them: Begin, the object (a class
+  // name, then the session) or nil, End.
+  thread_local std::string bytes;
+  bytes.clear();
+  TAdvTaggedBytes out(bytes);
+  for (int i = 0; i < Count(); ++i) {
+    out.Begin();
+    TSession* session = GetSession(i);
+    if (!session) {
+      out.Nil();
+    } else if (typeid(*session) == typeid(TSession)) {
+      out.Class(sessionClass);
+      session->AppendTagged(bytes, filer);
+    } else {
+      Flush(bytes, filer);
+      DefineEntry(filer, i);
+    }
+    out.End();
+  }
+  Flush(bytes, filer);
+  filer.DefineEnd();
+}
 
 int TSessions::CompareEntries(TAdvObject* a, TAdvObject* b) const {
   if (!a || !b) return a ? 1 : (b ? -1 : 0);

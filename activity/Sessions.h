@@ -61,10 +61,13 @@ class TSession : public TAdvPersistent {
   void Assign(const TAdvObject& source) override;
   // "Start", "Finish", "Hits", "Size", "Sites", "Alerts".
   void Define(TAdvFiler& filer) override;
-  // The tagged writer's bytes of everything but the alerts are made here in
-  // one piece (a users file holds hundreds of thousands of sessions); other
-  // filers go through Define.
+  // The tagged writer's bytes are made here in one piece (a users file holds
+  // hundreds of thousands of sessions); other filers go through Define.
   void Save(TAdvFiler& filer) override;
+  // The tagged writer's bytes of Save, appended to `bytes`; what must go
+  // through the filer (a list of alerts) is written to it after `bytes` is
+  // flushed to its stream.
+  void AppendTagged(std::string& bytes, TAdvFiler& filer);
 
  protected:
   ~TSession() override = default;
@@ -120,6 +123,8 @@ class TSessions : public TAdvList {
   // overlapping ones merged. A session that ends before it starts but
   // counts hits is damage and raises.
   void Load(TAdvFiler& filer) override;
+  // As the list's Save writes it; the tagged writer's bytes in one piece.
+  void Save(TAdvFiler& filer) override;
   void Assign(const TAdvObject& source) override;
 
  protected:

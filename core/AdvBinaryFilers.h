@@ -59,6 +59,7 @@ class TAdvTaggedBytes {
 
   void Begin() { Tag(TAdvFilerKind::Begin); }
   void End() { Tag(TAdvFilerKind::End); }
+  void Nil() { Tag(TAdvFilerKind::Nil); }
   void Integer(int32_t value) { Value(TAdvFilerKind::Integer, uint32_t(value)); }
   void Integer64(int64_t value) { Value(TAdvFilerKind::Integer64, uint64_t(value)); }
   void Real(double value) {

@@ -240,19 +240,23 @@ TEST(Sessions, ReadBackWithTheirSites) {
   EXPECT_EQ(loaded->Sites().Count(), 0);
 }
 
-// A session writes its tagged bytes in one piece; they are the bytes the
-// writer makes of Define value by value, whatever the session holds.
+// A session, and a list of them, write their tagged bytes in one piece;
+// they are the bytes the writer makes of Define value by value, whatever
+// the sessions hold.
 TEST(Sessions, WriteTheSameBytesAsTheirFieldsWouldGive) {
-  const auto bytesOf = [](TSession& session, bool whole) {
+  const auto bytesOf = [](auto& object, auto save) {
     auto stream = AdvNew<TAdvCollectingStream>();
     auto writer = AdvNew<TAdvWriter>();
     writer->SetStream(stream.Get());
-    if (whole)
-      session.Save(*writer);
-    else
-      session.TAdvPersistent::Save(*writer);
+    save(object, *writer);
     return stream->Bytes();
   };
+  const auto whole = [](auto& object, TAdvFiler& filer) { object.Save(filer); };
+  const auto byFields = [](TSession& session, TAdvFiler& filer) {
+    session.TAdvPersistent::Save(filer);
+  };
+  const auto byEntries = [](TSessions& list, TAdvFiler& filer) { list.TAdvItems::Save(filer); };
+  auto list = AdvNew<TSessions>();
   const std::string longName(200, 'x');
   struct TCase {
     const char* Name;
@@ -283,10 +287,13 @@ TEST(Sessions, WriteTheSameBytesAsTheirFieldsWouldGive) {
       session->AddAlert(activitytest::MakeAlert("Shopping", 46000.5, "u101").Get());
       session->AddAlert(activitytest::MakeAlert("Adult", 46000.25).Get());
     }
-    const std::vector<uint8_t> whole = bytesOf(*session, true);
-    EXPECT_EQ(whole, bytesOf(*session, false));
-    EXPECT_GT(whole.size(), 40u);
+    const std::vector<uint8_t> bytes = bytesOf(*session, whole);
+    EXPECT_EQ(bytes, bytesOf(*session, byFields));
+    EXPECT_GT(bytes.size(), 40u);
+    list->Insert(list->Count(), session->Retain());
   }
+  SCOPED_TRACE("the list");
+  EXPECT_EQ(bytesOf(*list, whole), bytesOf(*list, byEntries));
 }
 
 }  // namespace
