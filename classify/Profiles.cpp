@@ -379,8 +379,7 @@ std::string_view TProfiles::ClassifyLowered(std::string_view text) const {
 void TProfiles::ClassifyHit(THit& hit) const {
   if (!hit.Profile().empty()) return;
   char buffer[THit::kMatchTextSize];
-  hit.MatchText(buffer);
-  hit.SetProfile(ClassifyLowered(buffer));
+  hit.SetProfile(ClassifyLowered({buffer, hit.MatchText(buffer)}));
 }
 
 // ---------------------------------------------------------------------------

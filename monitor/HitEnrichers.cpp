@@ -35,8 +35,8 @@ void THitEnricher::Enrich(TVexaHit& hit) {
   hit.SetDepartment(m_departments.LookupDefaultView(hit.Source(), kMiscellaneous));
   hit.SetFileTypeAlias(m_fileTypes.LookupDefaultView(hit.FileType(), kMiscellaneous));
   if (hit.Profile().empty()) {
-    hit.MatchText(m_matchBuffer.data());
-    hit.SetProfile(m_profiles->ClassifyLowered(m_matchBuffer.data()));
+    const size_t length = hit.MatchText(m_matchBuffer.data());
+    hit.SetProfile(m_profiles->ClassifyLowered({m_matchBuffer.data(), length}));
   }
   hit.SetEnrichedBy(m_serial);
 }

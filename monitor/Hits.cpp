@@ -242,19 +242,19 @@ void THit::Clear() {
   m_data.Tag3 = 0;
 }
 
-void THit::MatchText(char* buffer) const {
+size_t THit::MatchText(char* buffer) const {
   char* out = buffer;
   const uint8_t protocol = m_data.Protocol;
   if (protocol != kProtocolMail) out = AppendLower(out, m_data.Destination.View());
   if (protocol == kProtocolMail || IsWebLikeProtocol(protocol))
     out = AppendLower(out, m_data.Resource.View());
   *out = '\0';
+  return size_t(out - buffer);
 }
 
 std::string THit::MatchText() const {
   char buffer[kMatchTextSize];
-  MatchText(buffer);
-  return buffer;
+  return std::string(buffer, MatchText(buffer));
 }
 
 void THit::ApplyURL(char* url) {

@@ -103,8 +103,8 @@ class THit : public TAdvPersistent {
   // Writes the lower-case text profile keywords are matched against into
   // `buffer` (at least kMatchTextSize bytes), NUL-terminated: the host for
   // every protocol but Mail, then the path for web-like protocols and the
-  // subject for Mail. Only A..Z change case.
-  virtual void MatchText(char* buffer) const;
+  // subject for Mail. Only A..Z change case. Returns the text's length.
+  virtual size_t MatchText(char* buffer) const;
   // Splits a URL into Destination, Resource and Query, cutting the writable
   // NUL-terminated `url` up in place. Raises "Parameter not assigned" for a
   // null pointer.
