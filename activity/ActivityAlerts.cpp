@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "core/AdvBinaryFilers.h"
 #include "core/AdvFilers.h"
+#include "core/AdvStreams.h"
 
 namespace {
 std::atomic<TAdvClass> g_listClass{nullptr};
@@ -53,6 +55,22 @@ void DefineActivityAlerts(TAdvFiler& filer, std::string_view field, TAdvRef<TAdv
   if (!blank || blank->ClassType() != ActivityAlertListClass() || blank->Count() != 0)
     blank = NewActivityAlertList(sorted);
   filer.Field(field).DefineObjectRef(blank);
+}
+
+const std::string& TaggedNoActivityAlerts(bool sorted) {
+  thread_local TAdvClass madeFor[2] = {nullptr, nullptr};
+  thread_local std::string bytes[2];
+  const int kind = sorted ? 1 : 0;
+  if (madeFor[kind] != ActivityAlertListClass()) {
+    auto stream = AdvNew<TAdvCollectingStream>();
+    auto writer = AdvNew<TAdvWriter>();
+    writer->SetStream(stream.Get());
+    TAdvRef<TAdvNamedList> none;
+    DefineActivityAlerts(*writer, "Alerts", none, sorted);
+    bytes[kind].assign(stream->Bytes().begin(), stream->Bytes().end());
+    madeFor[kind] = ActivityAlertListClass();
+  }
+  return bytes[kind];
 }
 
 void MergeActivityAlerts(TAdvNamedList& target, const TAdvNamedList& source) {

@@ -54,6 +54,9 @@ TAdvNamedList& ForceActivityAlerts(TAdvRef<TAdvNamedList>& list, bool sorted);
 // list read is dropped again.
 void DefineActivityAlerts(TAdvFiler& filer, std::string_view field, TAdvRef<TAdvNamedList>& list,
                           bool sorted);
+// What the tagged writer (TAdvWriter) writes for DefineActivityAlerts of a
+// list not made yet; made once per thread, kind and installed class.
+const std::string& TaggedNoActivityAlerts(bool sorted);
 // Adds to `target` a reference to every alert of `source` that `target` does
 // not hold already (the same object), keeping a sorted target in order.
 void MergeActivityAlerts(TAdvNamedList& target, const TAdvNamedList& source);

@@ -84,36 +84,6 @@ void TSession::Define(TAdvFiler& filer) {
   DefineActivityAlerts(filer, "Alerts", m_alerts, true);
 }
 
-namespace {
-
-// The tagged writer's bytes can be made directly for this filer and object.
-bool WritesTaggedBytes(const TAdvFiler& filer, const TAdvObject& object, const std::type_info& type) {
-  return typeid(filer) == typeid(TAdvWriter) && typeid(object) == type;
-}
-
-void Flush(std::string& bytes, TAdvFiler& filer) {
-  if (!bytes.empty()) filer.Stream()->Write(bytes.data(), uint32_t(bytes.size()));
-  bytes.clear();
-}
-
-// What Define writes for a session's alerts before any was raised (a blank
-// list of the installed class), made once per thread and class.
-const std::string& NoAlertsBytes() {
-  thread_local TAdvClass madeFor = nullptr;
-  thread_local std::string bytes;
-  if (madeFor != ActivityAlertListClass()) {
-    auto stream = AdvNew<TAdvCollectingStream>();
-    auto writer = AdvNew<TAdvWriter>();
-    writer->SetStream(stream.Get());
-    TAdvRef<TAdvNamedList> none;
-    DefineActivityAlerts(*writer, "Alerts", none, true);
-    bytes.assign(stream->Bytes().begin(), stream->Bytes().end());
-    madeFor = ActivityAlertListClass();
-  }
-  return bytes;
-}
-
-}  // namespace
 
 void TSession::AppendTagged(std::string& bytes, TAdvFiler& filer) {
   // What Save and Define write through the filer, byte for byte.
@@ -125,29 +95,29 @@ void TSession::AppendTagged(std::string& bytes, TAdvFiler& filer) {
   out.Integer64(m_size);
   TSites::AppendTagged(bytes, m_sites);
   if (m_alerts) {
-    Flush(bytes, filer);
+    TAdvTaggedBytes::Flush(bytes, filer);
     DefineActivityAlerts(filer, "Alerts", m_alerts, true);
   } else {
-    bytes += NoAlertsBytes();
+    bytes += TaggedNoActivityAlerts(true);
   }
   out.End();
 }
 
 void TSession::Save(TAdvFiler& filer) {
-  if (!WritesTaggedBytes(filer, *this, typeid(TSession))) {
+  if (!TAdvTaggedBytes::Writes(filer) || typeid(*this) != typeid(TSession)) {
     TAdvPersistent::Save(filer);
     return;
   }
   thread_local std::string bytes;
   bytes.clear();
   AppendTagged(bytes, filer);
-  Flush(bytes, filer);
+  TAdvTaggedBytes::Flush(bytes, filer);
 }
 
 // ---------------------------------------------------------------------------
 
 void TSessions::Save(TAdvFiler& filer) {
-  if (!WritesTaggedBytes(filer, *this, typeid(TSessions))) {
+  if (!TAdvTaggedBytes::Writes(filer) || typeid(*this) != typeid(TSessions)) {
     TAdvList::Save(filer);
     return;
   }
@@ -168,12 +138,12 @@ void TSessions::Save(TAdvFiler& filer) {
       out.Class(sessionClass);
       session->AppendTagged(bytes, filer);
     } else {
-      Flush(bytes, filer);
+      TAdvTaggedBytes::Flush(bytes, filer);
       DefineEntry(filer, i);
     }
     out.End();
   }
-  Flush(bytes, filer);
+  TAdvTaggedBytes::Flush(bytes, filer);
   filer.DefineEnd();
 }
 

@@ -130,6 +130,45 @@ void TUser::Define(TAdvFiler& filer) {
   if (filer.IsReader() && m_protocol >= kProtocolCount) m_protocol = kProtocolUnknown;
 }
 
+void TUser::Save(TAdvFiler& filer) {
+  if (!TAdvTaggedBytes::Writes(filer) || typeid(*this) != typeid(TUser)) {
+    TAdvPersistent::Save(filer);
+    return;
+  }
+  // What Save and Define write through the filer, byte for byte.
+  static const std::string sessionsClass = AdvNew<TSessions>()->PersistedClassName();
+  thread_local std::string bytes;
+  bytes.clear();
+  TAdvTaggedBytes out(bytes);
+  out.Begin();
+  out.String(Name());
+  out.Integer(int32_t(m_ip));
+  out.Integer(m_hits);
+  out.Integer64(m_size);
+  out.String(m_destination);
+  out.Enumerated(m_protocol);
+  if (!m_sessions) {
+    out.Nil();
+    m_sessions = AdvNew<TSessions>();
+  } else if (typeid(*m_sessions) == typeid(TSessions)) {
+    out.Class(sessionsClass);
+    TAdvTaggedBytes::Flush(bytes, filer);
+    m_sessions->Save(filer);
+  } else {
+    TAdvTaggedBytes::Flush(bytes, filer);
+    filer.Field("Sessions").DefineObjectRef(m_sessions);
+  }
+  if (m_alerts) {
+    TAdvTaggedBytes::Flush(bytes, filer);
+    DefineActivityAlerts(filer, "Alerts", m_alerts, false);
+  } else {
+    bytes += TaggedNoActivityAlerts(false);
+  }
+  out.Real(m_accessed);
+  out.End();
+  TAdvTaggedBytes::Flush(bytes, filer);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {

@@ -80,6 +80,9 @@ class TUser : public TSummary {
   // "Name", "IP", "Hits", "Size", "Destination", "Protocol", "Sessions",
   // "Alerts", "Accessed".
   void Define(TAdvFiler& filer) override;
+  // The tagged writer's bytes made here in pieces, as for sessions; other
+  // filers go through Define.
+  void Save(TAdvFiler& filer) override;
 
  protected:
   ~TUser() override = default;

@@ -157,6 +157,15 @@ void TAdvWriter::DefineObject(TAdvObject*& reference, TAdvClass expected) {
   persistent->Save(*this);
 }
 
+bool TAdvTaggedBytes::Writes(const TAdvFiler& filer) {
+  return typeid(filer) == typeid(TAdvWriter);
+}
+
+void TAdvTaggedBytes::Flush(std::string& bytes, TAdvFiler& filer) {
+  if (!bytes.empty()) filer.Stream()->Write(bytes.data(), uint32_t(bytes.size()));
+  bytes.clear();
+}
+
 // ---------------------------------------------------------------------------
 // Reader
 

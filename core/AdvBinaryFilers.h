@@ -57,6 +57,12 @@ class TAdvTaggedBytes {
  public:
   explicit TAdvTaggedBytes(std::string& out) : m_out(out) {}
 
+  // The filer is the tagged writer itself (a descendant may write other
+  // bytes), so its bytes may be made here.
+  static bool Writes(const TAdvFiler& filer);
+  // Writes `bytes` to the filer's stream and empties it.
+  static void Flush(std::string& bytes, TAdvFiler& filer);
+
   void Begin() { Tag(TAdvFilerKind::Begin); }
   void End() { Tag(TAdvFilerKind::End); }
   void Nil() { Tag(TAdvFilerKind::Nil); }

@@ -11,6 +11,7 @@
 #include "core/AdvBinaryFilers.h"
 #include "core/AdvFactories.h"
 #include "core/AdvPaths.h"
+#include "core/AdvStreams.h"
 #include "platform/Clock.h"
 #include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
@@ -329,6 +330,39 @@ TEST_F(UsersFile, LoadedUserReplacesTheLiveTable) {
   EXPECT_EQ(LoadUsersFile(*live, m_file), "");
   EXPECT_EQ(live->Count(), 1);
   EXPECT_NE(live->FindUser("stored"), nullptr);
+}
+
+// A user writes its tagged bytes in pieces of its own; they are the bytes
+// the writer makes of Define value by value, with or without alerts.
+TEST(Users, WriteTheSameBytesAsTheirFieldsWouldGive) {
+  const auto bytesOf = [](TUser& user, bool whole) {
+    auto stream = AdvNew<TAdvCollectingStream>();
+    auto writer = AdvNew<TAdvWriter>();
+    writer->SetStream(stream.Get());
+    if (whole)
+      user.Save(*writer);
+    else
+      user.TAdvPersistent::Save(*writer);
+    return stream->Bytes();
+  };
+  auto users = AdvNew<TUsers>();
+  Fold(*users, {.Source = "quiet", .Destination = "a.example.com", .Initiated = At(9, 0, 0)});
+  for (int i = 0; i < 3; ++i)
+    Fold(*users, {.Source = "busy",
+                  .Destination = i == 2 ? "a-rather-long-host-name.example.org" : "b.example.com",
+                  .Initiated = At(9 + i, 0, 0),
+                  .Size = uint32_t(500 + i),
+                  .Address = 0x0A000001});
+  TUser* busy = users->FindUser("busy");
+  busy->Alerts().Add(MakeAlert("Gaming", At(10, 0, 0), "busy").Detach());
+  busy->Sessions().GetSession(1)->AddAlert(MakeAlert("Chat", At(10, 0, 0), "busy").Get());
+  for (const char* name : {"quiet", "busy"}) {
+    SCOPED_TRACE(name);
+    TUser* user = users->FindUser(name);
+    const std::vector<uint8_t> bytes = bytesOf(*user, true);
+    EXPECT_EQ(bytes, bytesOf(*user, false));
+    EXPECT_GT(bytes.size(), 60u);
+  }
 }
 
 }  // namespace
