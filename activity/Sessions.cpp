@@ -15,8 +15,8 @@ ADV_CLASS_IMPL(TSessions, TAdvList)
 TSession::TSession()
     : m_start(std::numeric_limits<int64_t>::max()), m_finish(std::numeric_limits<int64_t>::min()) {}
 
-static_assert(sizeof(void*) != 8 || sizeof(TSession) <= 72,
-              "a session outgrew the allocator's 80-byte block");
+static_assert(sizeof(void*) != 8 || sizeof(TSession) <= 56,
+              "a session outgrew the allocator's 64-byte block");
 
 TAdvNamedList& TSession::Alerts() const {
   return ForceActivityAlerts(m_alerts, true);

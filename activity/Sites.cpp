@@ -185,10 +185,13 @@ const std::string& TSiteEntry::Name() const {
 
 namespace {
 
-// The bytes of a table's block for this room: the sites, then the index
-// (twice the room) once the room passes a walk.
+// The bytes of a table's block for this room: its head, the sites, then the
+// index (twice the room) once the room passes a walk. The head costs no
+// allocator granule for the rooms most tables have (it fills the slack).
+constexpr size_t kHeadBytes = 8;
+
 size_t BlockBytes(uint32_t room) {
-  return size_t(room) * sizeof(TSiteEntry) +
+  return kHeadBytes + size_t(room) * sizeof(TSiteEntry) +
          (room > kWalkedSites ? size_t(room) * 2 * sizeof(uint32_t) : 0);
 }
 
@@ -202,13 +205,13 @@ TSiteTable& TSiteTable::operator=(const TSiteTable& other) {
   if (&other != this) {
     TSiteTable copy(other);
     std::swap(m_entries, copy.m_entries);
-    std::swap(m_count, copy.m_count);
   }
   return *this;
 }
 
 uint32_t TSiteTable::Room() const {
-  return m_count ? std::bit_ceil(m_count) : 0;
+  const uint32_t count = Size();
+  return count ? std::bit_ceil(count) : 0;
 }
 
 uint32_t* TSiteTable::Index() const {
@@ -218,7 +221,7 @@ uint32_t* TSiteTable::Index() const {
 int TSiteTable::IndexOf(std::string_view name) const {
   const uint32_t* index = Index();
   if (!index) {
-    for (uint32_t i = 0; i < m_count; ++i) {
+    for (uint32_t i = 0, count = Size(); i < count; ++i) {
       const std::string& text = m_entries[i].m_name->Text;
       if (text.size() == name.size() && SameTextAscii(text, name)) return int(i);
     }
@@ -240,7 +243,9 @@ const TSiteEntry* TSiteTable::FindSite(std::string_view name) const {
 }
 
 TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* shared) {
-  if (m_count >= kMostSites)
+  static_assert(sizeof(THead) == kHeadBytes && alignof(TSiteEntry) <= kHeadBytes);
+  const uint32_t count = Size();
+  if (count >= kMostSites)
     throw EAdvanced("A session cannot hold more than " + std::to_string(kMostSites) + " sites");
   const TName* text = shared;
   if (shared)
@@ -251,29 +256,30 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
   // From here on nothing fails but the allocation of a larger block, which
   // gives the name back and leaves the table as it was.
   const uint32_t room = Room();
-  const uint32_t fresh = m_count == room ? (room ? room * 2 : 1) : room;
+  const uint32_t fresh = count == room ? (room ? room * 2 : 1) : room;
   TSiteEntry* entries = m_entries;
   if (fresh != room) {
+    void* block;
     try {
-      entries = static_cast<TSiteEntry*>(::operator new(BlockBytes(fresh)));
+      block = ::operator new(BlockBytes(fresh));
     } catch (...) {
       SiteNames().Release(text);
       throw;
     }
-    for (uint32_t i = 0; i < m_count; ++i) new (&entries[i]) TSiteEntry(m_entries[i]);
+    entries = reinterpret_cast<TSiteEntry*>(new (block) THead{count, 0} + 1);
+    for (uint32_t i = 0; i < count; ++i) new (&entries[i]) TSiteEntry(m_entries[i]);
     if (uint32_t* index = IndexOfBlock(entries, fresh))
       std::fill(index, index + size_t(fresh) * 2, 0u);
   }
-  TSiteEntry* entry = new (&entries[m_count]) TSiteEntry();
+  TSiteEntry* entry = new (&entries[count]) TSiteEntry();
   entry->m_name = text;
+  HeadOf(entries)->Count = count + 1;
   if (entries != m_entries) {
-    ::operator delete(m_entries);
+    if (m_entries) ::operator delete(HeadOf(m_entries));
     m_entries = entries;
-    ++m_count;
-    for (uint32_t i = 0; i < m_count; ++i) IndexEntry(i);
+    for (uint32_t i = 0; i <= count; ++i) IndexEntry(i);
   } else {
-    ++m_count;
-    IndexEntry(m_count - 1);
+    IndexEntry(count);
   }
   return *entry;
 }
@@ -310,10 +316,10 @@ void TSiteTable::MergeSites(const TSiteTable& other) {
 }
 
 void TSiteTable::Clear() {
-  for (uint32_t i = 0; i < m_count; ++i) SiteNames().Release(m_entries[i].m_name);
-  ::operator delete(m_entries);
+  if (!m_entries) return;
+  for (uint32_t i = 0, count = Size(); i < count; ++i) SiteNames().Release(m_entries[i].m_name);
+  ::operator delete(HeadOf(m_entries));
   m_entries = nullptr;
-  m_count = 0;
 }
 
 size_t TSiteTable::HeldBytes() const {
@@ -390,7 +396,7 @@ void TSites::Load(TAdvFiler& filer) {
 void TSites::Save(TAdvFiler& filer) {
   filer.DefineBegin();
   Define(filer);
-  if (m_table->m_count) {
+  if (m_table->Count()) {
     // One summary object per thread carries each site in turn to the filer.
     thread_local TAdvRef<TSite> carrier = AdvNew<TSite>();
     m_table->ForEach([&](const TSiteEntry& site) {

@@ -101,9 +101,10 @@ class TSiteEntry {
 // first seen is kept), in the order they were first seen. A table of a few
 // sites is searched by a walk; a larger one also keeps an index by name
 // code. Sessions outnumber everything else in the activity model, so the
-// table is a plain value of two words that a session holds in itself: one
-// block holds the sites (its room is the count rounded up to a power of
-// two) and, past the walk, the index after them. Copies are deep.
+// table is a plain value of one word that a session holds in itself: one
+// block holds the number of sites, the sites (its room is the count rounded
+// up to a power of two) and, past the walk, the index after them. Copies
+// are deep.
 class TSiteTable {
  public:
   TSiteTable() = default;
@@ -111,11 +112,12 @@ class TSiteTable {
   TSiteTable& operator=(const TSiteTable& other);
   ~TSiteTable() { Clear(); }
 
-  int Count() const { return int(m_count); }
+  int Count() const { return int(Size()); }
   const TSiteEntry& Site(int index) const { return m_entries[size_t(index)]; }
   template <class F>
   void ForEach(F&& visit) const {
-    for (uint32_t i = 0; i < m_count; ++i) visit(static_cast<const TSiteEntry&>(m_entries[i]));
+    for (uint32_t i = 0, count = Size(); i < count; ++i)
+      visit(static_cast<const TSiteEntry&>(m_entries[i]));
   }
   // The site of this name (ASCII case ignored), or null.
   const TSiteEntry* FindSite(std::string_view name) const;
@@ -133,6 +135,14 @@ class TSiteTable {
  private:
   friend class TSites;
 
+  // What a block holds ahead of its sites.
+  struct THead {
+    uint32_t Count;
+    uint32_t Spare;
+  };
+  static THead* HeadOf(TSiteEntry* entries) { return reinterpret_cast<THead*>(entries) - 1; }
+  uint32_t Size() const { return m_entries ? HeadOf(m_entries)->Count : 0; }
+
   uint32_t Room() const;
   uint32_t* Index() const;
   // The index of the site of this name, or -1.
@@ -145,8 +155,7 @@ class TSiteTable {
   // (named as Append names it).
   void Take(std::string_view name, const TSiteEntry::TName* shared, const TSiteCounts& counts);
 
-  TSiteEntry* m_entries = nullptr;  // Room() sites, then the index if any
-  uint32_t m_count = 0;
+  TSiteEntry* m_entries = nullptr;  // after a THead: Room() sites, then the index if any
 };
 
 // A site table as a persistent object: what files hold where a session's
