@@ -129,6 +129,8 @@ class TSessions : public TAdvList {
   void Assign(const TAdvObject& source) override;
 
  protected:
+  // A user holds its list in itself.
+  friend class TUser;
   ~TSessions() override = default;
 
  private:

@@ -30,14 +30,14 @@ int64_t DateTimeSeconds(double dateTime) {
   return int64_t(seconds);
 }
 
-TUser::TUser() : m_protocol(kProtocolUnknown), m_sessions(AdvNew<TSessions>()) {}
+TUser::TUser() : m_protocol(kProtocolUnknown) {}
 
 TAdvNamedList& TUser::Alerts() const {
   return ForceActivityAlerts(m_alerts, false);
 }
 
 void TUser::ClearActivity() {
-  m_sessions->Clear();
+  m_sessions.Clear();
   if (m_alerts) m_alerts->Clear();
   m_destination.clear();
   m_protocol = kProtocolUnknown;
@@ -64,7 +64,7 @@ std::string_view TUser::KeyOfHit(const THit& hit) const {
 void TUser::MergeFrom(const TSummary& other) {
   const auto& user = static_cast<const TUser&>(other);
   if (&user == this) return;
-  m_sessions->MergeSessions(*user.m_sessions);
+  m_sessions.MergeSessions(user.m_sessions);
   if (user.HasAlerts()) MergeActivityAlerts(Alerts(), *user.m_alerts);
   m_hits = SaturatingAdd32(m_hits, user.m_hits);
   m_size = SaturatingAdd(m_size, user.m_size);
@@ -78,8 +78,8 @@ void TUser::MergeFrom(const TSummary& other) {
 void TUser::Recount() {
   int32_t hits = 0;
   int64_t size = 0;
-  for (int i = 0; i < m_sessions->Count(); ++i) {
-    const TSession* session = m_sessions->GetSession(i);
+  for (int i = 0; i < m_sessions.Count(); ++i) {
+    const TSession* session = m_sessions.GetSession(i);
     hits = SaturatingAdd32(hits, session->Hits());
     size = SaturatingAdd(size, session->Size());
   }
@@ -88,7 +88,7 @@ void TUser::Recount() {
 }
 
 bool TUser::IsActive(double now) const {
-  return SaturatingSub(DateTimeSeconds(now), m_sessions->LastFinish()) <= m_sessions->Gap();
+  return SaturatingSub(DateTimeSeconds(now), m_sessions.LastFinish()) <= m_sessions.Gap();
 }
 
 std::string TUser::StatusText(double now) const {
@@ -98,8 +98,8 @@ std::string TUser::StatusText(double now) const {
 TSession* TUser::LatestSession() const {
   // Sessions are sorted by Start and never overlap, so the last one ends
   // last: no walk over a busy user's sessions at every refresh.
-  const int count = m_sessions->Count();
-  return count > 0 ? m_sessions->GetSession(count - 1) : nullptr;
+  const int count = m_sessions.Count();
+  return count > 0 ? m_sessions.GetSession(count - 1) : nullptr;
 }
 
 void TUser::Assign(const TAdvObject& source) {
@@ -110,7 +110,7 @@ void TUser::Assign(const TAdvObject& source) {
   m_size = user.m_size;
   m_destination = user.m_destination;
   m_protocol = user.m_protocol;
-  m_sessions->Assign(*user.m_sessions);
+  m_sessions.Assign(user.m_sessions);
   if (m_alerts) m_alerts->Clear();
   if (user.HasAlerts()) MergeActivityAlerts(Alerts(), *user.m_alerts);
   m_accessed = user.m_accessed;
@@ -123,11 +123,23 @@ void TUser::Define(TAdvFiler& filer) {
   filer.Field("Size").DefineInteger64(m_size);
   filer.Field("Destination").DefineString(m_destination);
   filer.Field("Protocol").DefineEnumerated(m_protocol);
-  filer.Field("Sessions").DefineObjectRef(m_sessions);
-  if (!m_sessions) m_sessions = AdvNew<TSessions>();
+  DefineSessions(filer);
   DefineActivityAlerts(filer, "Alerts", m_alerts, false);
   filer.Field("Accessed").DefineReal(m_accessed);
   if (filer.IsReader() && m_protocol >= kProtocolCount) m_protocol = kProtocolUnknown;
+}
+
+void TUser::DefineSessions(TAdvFiler& filer) {
+  // Read in place, as into any object a field already holds; a stored nil
+  // leaves the list empty.
+  if (filer.IsReader() && filer.Peek() == TAdvFilerKind::Nil) {
+    TAdvObject* none = nullptr;
+    filer.Field("Sessions").DefineObject(none, &TSessions::ClassInfo);
+    m_sessions.Clear();
+    return;
+  }
+  TAdvObject* sessions = &m_sessions;
+  filer.Field("Sessions").DefineObject(sessions, &TSessions::ClassInfo);
 }
 
 void TUser::Save(TAdvFiler& filer) {
@@ -147,17 +159,9 @@ void TUser::Save(TAdvFiler& filer) {
   out.Integer64(m_size);
   out.String(m_destination);
   out.Enumerated(m_protocol);
-  if (!m_sessions) {
-    out.Nil();
-    m_sessions = AdvNew<TSessions>();
-  } else if (typeid(*m_sessions) == typeid(TSessions)) {
-    out.Class(sessionsClass);
-    TAdvTaggedBytes::Flush(bytes, filer);
-    m_sessions->Save(filer);
-  } else {
-    TAdvTaggedBytes::Flush(bytes, filer);
-    filer.Field("Sessions").DefineObjectRef(m_sessions);
-  }
+  out.Class(sessionsClass);
+  TAdvTaggedBytes::Flush(bytes, filer);
+  m_sessions.Save(filer);
   if (m_alerts) {
     TAdvTaggedBytes::Flush(bytes, filer);
     DefineActivityAlerts(filer, "Alerts", m_alerts, false);

@@ -45,7 +45,7 @@ class TUser : public TSummary {
   const std::string& Destination() const { return m_destination; }
   uint8_t Protocol() const { return m_protocol; }
   double Accessed() const { return m_accessed; }
-  TSessions& Sessions() const { return *m_sessions; }
+  TSessions& Sessions() const { return m_sessions; }
   // In order of creation; references shared with the alert groups. Made
   // on first use: read-only walks ask HasAlerts first.
   TAdvNamedList& Alerts() const;
@@ -74,7 +74,7 @@ class TUser : public TSummary {
   // The session with the greatest Finish (sessions never overlap: the last
   // one); null when there is none.
   TSession* LatestSession() const;
-  int64_t TotalElapsed() const { return m_sessions->TotalElapsed(); }
+  int64_t TotalElapsed() const { return m_sessions.TotalElapsed(); }
 
   void Assign(const TAdvObject& source) override;
   // "Name", "IP", "Hits", "Size", "Destination", "Protocol", "Sessions",
@@ -88,12 +88,16 @@ class TUser : public TSummary {
   ~TUser() override = default;
 
  private:
+  void DefineSessions(TAdvFiler& filer);
+
   uint32_t m_ip = 0;
   int32_t m_hits = 0;  // stops at INT32_MAX rather than wrapping
   int64_t m_size = 0;
   std::string m_destination;
   uint8_t m_protocol;
-  TAdvRef<TSessions> m_sessions;    // never null
+  // Part of the user rather than an object of its own: one allocation less
+  // for each of tens of thousands of users.
+  mutable TSessions m_sessions;
   mutable TAdvRef<TAdvNamedList> m_alerts;  // null until Alerts() is first asked for
   double m_accessed = 0;
 };
