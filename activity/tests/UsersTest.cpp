@@ -10,6 +10,7 @@
 #include "activity/tests/ActivityFixtures.h"
 #include "core/AdvBinaryFilers.h"
 #include "core/AdvFactories.h"
+#include "core/AdvMemories.h"
 #include "core/AdvPaths.h"
 #include "core/AdvStreams.h"
 #include "platform/Clock.h"
@@ -363,6 +364,49 @@ TEST(Users, WriteTheSameBytesAsTheirFieldsWouldGive) {
     EXPECT_EQ(bytes, bytesOf(*user, false));
     EXPECT_GT(bytes.size(), 60u);
   }
+}
+
+// A user as a file may hold it, with nil where the sessions are.
+class TStoredUser : public TAdvPersistent {
+  ADV_CLASS(TStoredUser)
+  std::string PersistedClassName() const override { return "TUser"; }
+  void Define(TAdvFiler& filer) override {
+    std::string name = "stored", destination = "a.example.com";
+    uint32_t ip = 0x0A000002;
+    int32_t hits = 4;
+    int64_t size = 900;
+    uint8_t protocol = kProtocolWeb;
+    double accessed = At(9, 30, 0);
+    TAdvObject* none = nullptr;
+    filer.Field("Name").DefineString(name);
+    filer.Field("IP").DefineCardinal(ip);
+    filer.Field("Hits").DefineInteger(hits);
+    filer.Field("Size").DefineInteger64(size);
+    filer.Field("Destination").DefineString(destination);
+    filer.Field("Protocol").DefineEnumerated(protocol);
+    filer.Field("Sessions").DefineObject(none);
+    filer.Field("Alerts").DefineObject(none);
+    filer.Field("Accessed").DefineReal(accessed);
+  }
+};
+ADV_CLASS_IMPL(TStoredUser, TAdvPersistent)
+
+// A stored nil where a user's sessions are leaves its list empty (and the
+// fields after it are read as stored); sessions it held are gone.
+TEST(Users, ANilSessionListReadsAsEmpty) {
+  RegisterCoreClasses();
+  AdvFactory().RegisterAll(ActivityClasses());
+  auto stream = AdvNew<TAdvMemory>(4096);
+  AdvNew<TStoredUser>()->SaveToStream(*stream);
+  auto users = AdvNew<TUsers>();
+  Fold(*users, {.Source = "stored", .Initiated = At(8, 0, 0)});
+  TUser* user = users->FindUser("stored");
+  ASSERT_EQ(user->Sessions().Count(), 1);
+  stream->SetPosition(0);
+  user->LoadFromStream(*stream);
+  EXPECT_EQ(user->Sessions().Count(), 0);
+  EXPECT_EQ(user->Hits(), 4);
+  EXPECT_EQ(user->Accessed(), At(9, 30, 0));
 }
 
 }  // namespace
