@@ -84,7 +84,6 @@ void TSession::Define(TAdvFiler& filer) {
   DefineActivityAlerts(filer, "Alerts", m_alerts, true);
 }
 
-
 void TSession::AppendTagged(std::string& bytes, TAdvFiler& filer) {
   // What Save and Define write through the filer, byte for byte.
   TAdvTaggedBytes out(bytes);

@@ -29,14 +29,6 @@ std::string_view TSummaries::KeyOfHit(const THit& hit) const {
   return prototype->KeyOfHit(hit);
 }
 
-void TSummaries::PrefetchForHit(const THit& hit, bool nearby) const {
-  const uint32_t code = THashable::HashOf(KeyOfHit(hit));
-  if (nearby)
-    PrefetchChain(code);
-  else
-    PrefetchBucket(code);
-}
-
 TSummary* TSummaries::FindForHit(const THit& hit) {
   const std::string_view key = KeyOfHit(hit);
   auto* summary = static_cast<TSummary*>(GetByName(key));

@@ -53,9 +53,9 @@ class TSummaries : public THash {
   }
   // KeyOfHit of the entry class.
   std::string_view KeyOfHit(const THit& hit) const;
-  // Hints that FindForHit(hit) follows soon: far ahead the bucket, nearer
-  // the chain's first entry (see TAdvHash::PrefetchBucket).
-  void PrefetchForHit(const THit& hit, bool nearby) const;
+  // The hash code FindForHit(hit) looks up, for the table's hints
+  // (TAdvHash::PrefetchBucket, PrefetchChain).
+  uint32_t CodeOfHit(const THit& hit) const { return THashable::HashOf(KeyOfHit(hit)); }
 
  protected:
   ~TSummaries() override = default;

@@ -81,10 +81,12 @@ class TAdvTaggedBytes {
     m_out.append(text);
   }
   // What DefineObject writes ahead of an object: its class name with a
-  // one-byte length (names are short; DefineClass refuses longer ones).
+  // one-byte length. Class names are short; DefineClass refuses one past
+  // 255 characters, so callers take theirs from PersistedClassName.
   void Class(std::string_view name) {
+    name = name.substr(0, 255);
     Value(TAdvFilerKind::Object, uint8_t(name.size()));
-    m_out.append(name.substr(0, 255));
+    m_out.append(name);
   }
 
  private:

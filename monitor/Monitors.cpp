@@ -36,14 +36,14 @@ namespace {
 // of one (a few texts, the numbers, the activity line, the user it belongs
 // to) sits in the other core's cache. Hints given a few hits ahead bring it
 // over while the hits before it are worked on. Distances are in hits.
-constexpr uint32_t kHintRecord = 4;  // the record's lines and the line's string
+constexpr uint32_t kHintRecord = 4;   // the record's lines and the line's string
 constexpr uint32_t kHintDerived = 2;  // what those lead to: line text, user's bucket
-constexpr uint32_t kHintUser = 1;     // the user's entry
+// One hit ahead, the user's entry: the code made for the bucket serves it on
+// the next turn, when that hit has moved up one place.
 
-void HintDerived(const TVexaHit& hit, const TUsers& users) {
+void HintLine(const TVexaHit& hit) {
   const std::string& line = hit.ActivityLine();
   for (size_t at = 0; at < line.size(); at += 64) __builtin_prefetch(line.data() + at);
-  users.PrefetchForHit(hit, false);
 }
 
 }  // namespace
@@ -271,10 +271,18 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
   }
   if (!input.Enabled()) return;
   const uint32_t start = platform::TickCount();
+  bool userAhead = false;  // userCode is the user's of the hit one place ahead
+  uint32_t userCode = 0;
   while (input.HasHits() && platform::TicksSince(start) < kInputBudget) {
     if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
-    if (const TVexaHit* ahead = input.Ahead(kHintDerived)) HintDerived(*ahead, *m_users);
-    if (const TVexaHit* ahead = input.Ahead(kHintUser)) m_users->PrefetchForHit(*ahead, true);
+    if (userAhead) m_users->PrefetchChain(userCode);
+    userAhead = false;
+    if (const TVexaHit* ahead = input.Ahead(kHintDerived)) {
+      HintLine(*ahead);
+      userCode = m_users->CodeOfHit(*ahead);
+      m_users->PrefetchBucket(userCode);
+      userAhead = true;
+    }
     TVexaHit& hit = input.Front();
     try {
       // Named on the input's thread as a rule; again here when the tables

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "activity/ActivityAlerts.h"
+#include "core/AdvBinaryFilers.h"
+#include "core/AdvStreams.h"
 #include "core/AdvDates.h"
 #include "core/AdvLists.h"
 #include "monitor/Hits.h"
@@ -18,6 +20,16 @@ namespace activitytest {
 // 2024-03-05 at the given time of day, local time.
 inline double At(int hour, int minute, int second, int day = 5) {
   return EncodeDateTime(2024, 3, day, hour, minute, second);
+}
+
+// The bytes `save(writer)` writes through a tagged writer.
+template <class F>
+std::vector<uint8_t> TaggedBytes(F&& save) {
+  auto stream = AdvNew<TAdvCollectingStream>();
+  auto writer = AdvNew<TAdvWriter>();
+  writer->SetStream(stream.Get());
+  save(static_cast<TAdvFiler&>(*writer));
+  return stream->Bytes();
 }
 
 // Seconds on the hit time scale of At(...).

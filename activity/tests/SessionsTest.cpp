@@ -11,11 +11,9 @@
 
 #include "activity/ActivityClasses.h"
 #include "activity/tests/ActivityFixtures.h"
-#include "core/AdvBinaryFilers.h"
 #include "core/AdvFactories.h"
 #include "core/AdvFilers.h"
 #include "core/AdvMemories.h"
-#include "core/AdvStreams.h"
 
 namespace {
 
@@ -245,11 +243,7 @@ TEST(Sessions, ReadBackWithTheirSites) {
 // the sessions hold.
 TEST(Sessions, WriteTheSameBytesAsTheirFieldsWouldGive) {
   const auto bytesOf = [](auto& object, auto save) {
-    auto stream = AdvNew<TAdvCollectingStream>();
-    auto writer = AdvNew<TAdvWriter>();
-    writer->SetStream(stream.Get());
-    save(object, *writer);
-    return stream->Bytes();
+    return activitytest::TaggedBytes([&](TAdvFiler& filer) { save(object, filer); });
   };
   const auto whole = [](auto& object, TAdvFiler& filer) { object.Save(filer); };
   const auto byFields = [](TSession& session, TAdvFiler& filer) {

@@ -12,7 +12,6 @@
 #include "core/AdvFactories.h"
 #include "core/AdvMemories.h"
 #include "core/AdvPaths.h"
-#include "core/AdvStreams.h"
 #include "platform/Clock.h"
 #include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
@@ -337,14 +336,12 @@ TEST_F(UsersFile, LoadedUserReplacesTheLiveTable) {
 // the writer makes of Define value by value, with or without alerts.
 TEST(Users, WriteTheSameBytesAsTheirFieldsWouldGive) {
   const auto bytesOf = [](TUser& user, bool whole) {
-    auto stream = AdvNew<TAdvCollectingStream>();
-    auto writer = AdvNew<TAdvWriter>();
-    writer->SetStream(stream.Get());
-    if (whole)
-      user.Save(*writer);
-    else
-      user.TAdvPersistent::Save(*writer);
-    return stream->Bytes();
+    return activitytest::TaggedBytes([&](TAdvFiler& filer) {
+      if (whole)
+        user.Save(filer);
+      else
+        user.TAdvPersistent::Save(filer);
+    });
   };
   auto users = AdvNew<TUsers>();
   Fold(*users, {.Source = "quiet", .Destination = "a.example.com", .Initiated = At(9, 0, 0)});
