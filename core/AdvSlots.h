@@ -14,41 +14,67 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+// The storage of TAdvInlineSlots: arrays of up to 64 bytes (the few slots
+// most of the many small collections hold) come from block pools, larger
+// ones from the general allocator.
+void* AdvNewSlotArray(size_t bytes);
+void AdvFreeSlotArray(void* array, size_t bytes) noexcept;
+
 template <class T>
 class TAdvInlineSlots {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "inline slots hold plain values");
+
  public:
+  TAdvInlineSlots() = default;
+  TAdvInlineSlots(const TAdvInlineSlots&) = delete;
+  TAdvInlineSlots& operator=(const TAdvInlineSlots&) = delete;
+  ~TAdvInlineSlots() { AdvFreeSlotArray(m_slots, Bytes(m_length)); }
+
   const T& Get(int index) const { return m_slots[size_t(index)]; }
   T& At(int index) { return m_slots[size_t(index)]; }
-  void Set(int index, T value) { m_slots[size_t(index)] = std::move(value); }
+  void Set(int index, T value) { m_slots[size_t(index)] = value; }
   void Dispose(int index) { m_slots[size_t(index)] = T{}; }
 
-  // Exactly `capacity` slots, without the vector's own over-allocation.
+  // Exactly `capacity` slots: the first ones keep their values, new ones
+  // read as T{}. When the new array cannot be had, nothing changes.
   void Resize(int capacity) {
-    const auto n = size_t(capacity);
-    if (n > m_slots.capacity()) m_slots.reserve(n);
-    m_slots.resize(n);
-    if (m_slots.capacity() > n) m_slots.shrink_to_fit();
+    const auto n = uint32_t(capacity);
+    if (n == m_length) return;
+    T* fresh = n ? static_cast<T*>(AdvNewSlotArray(Bytes(n))) : nullptr;
+    const uint32_t kept = n < m_length ? n : m_length;
+    if (kept) std::memcpy(static_cast<void*>(fresh), m_slots, Bytes(kept));
+    std::fill(fresh + kept, fresh + n, T{});
+    AdvFreeSlotArray(m_slots, Bytes(m_length));
+    m_slots = fresh;
+    m_length = n;
   }
   // Moves `count` slots from `from` to `to`; the ranges may overlap.
   void Move(int from, int to, int count) {
     if (count <= 0 || from == to) return;
-    auto first = m_slots.begin() + from;
-    if (to < from)
-      std::move(first, first + count, m_slots.begin() + to);
-    else
-      std::move_backward(first, first + count, m_slots.begin() + to + count);
+    std::memmove(static_cast<void*>(m_slots + to), m_slots + from, Bytes(uint32_t(count)));
   }
-  void Clear(int from, int count) { std::fill_n(m_slots.begin() + from, count, T{}); }
+  void Clear(int from, int count) { std::fill_n(m_slots + from, count, T{}); }
   void Swap(int a, int b) { std::swap(m_slots[size_t(a)], m_slots[size_t(b)]); }
   size_t SlotSize() const { return sizeof(T); }
-  const std::vector<T>& Slots() const { return m_slots; }
+  // The slots, Capacity of them.
+  const T* begin() const { return m_slots; }
+  const T* end() const { return m_slots + m_length; }
 
  private:
-  std::vector<T> m_slots;
+  static size_t Bytes(uint32_t count) { return size_t(count) * sizeof(T); }
+
+  // A pointer and a length rather than a vector: collections number in the
+  // hundreds of thousands (a user's sessions, an alert's hits), and their
+  // capacity is kept by the collection anyway.
+  T* m_slots = nullptr;
+  uint32_t m_length = 0;
 };
 
 template <class T>
@@ -58,7 +84,7 @@ class TAdvBoxedSlots {
   TAdvBoxedSlots(const TAdvBoxedSlots&) = delete;
   TAdvBoxedSlots& operator=(const TAdvBoxedSlots&) = delete;
   ~TAdvBoxedSlots() {
-    for (T* box : m_slots.Slots()) delete box;
+    for (T* box : m_slots) delete box;
   }
 
   // An empty slot reads as a default T.
