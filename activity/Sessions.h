@@ -20,12 +20,14 @@
 
 #include "activity/ActivityAlerts.h"
 #include "activity/Sites.h"
+#include "core/AdvBlockPools.h"
 #include "core/AdvLists.h"
 
 class THit;
 
 class TSession : public TAdvPersistent {
   ADV_CLASS(TSession)
+  ADV_POOLED(TSession)
 
   // An empty session: Start is the largest value, Finish the smallest, so
   // that the first hit sets both.

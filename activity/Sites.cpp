@@ -1,6 +1,8 @@
 #include "activity/Sites.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 
 #include "core/AdvAscii.h"
 #include "core/AdvBinaryFilers.h"
+#include "core/AdvBlockPools.h"
 #include "core/AdvFilers.h"
 #include "core/AdvObjects.h"
 #include "monitor/Hits.h"
@@ -83,7 +86,10 @@ void TSite::Define(TAdvFiler& filer) {
 struct TSiteEntry::TName {
   std::string Text;
   uint32_t Code = 0;  // THashable::HashOf(Text): equal for spellings equal but for case
-  uint32_t References = 0;
+  // Taken and given back without the table's lock. Once it reaches 0 the
+  // name is dying: no one takes it again, and the holder that gave the last
+  // reference back unlinks and deletes it.
+  std::atomic<uint32_t> References{0};
   TName* Next = nullptr;
 };
 
@@ -103,17 +109,21 @@ class TSiteNames {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_buckets.empty()) {
       for (TName* name = m_buckets[code & (m_buckets.size() - 1)]; name; name = name->Next) {
-        if (name->Code == code && name->Text == text) {
-          ++name->References;
-          return name;
+        if (name->Code != code || name->Text != text) continue;
+        uint32_t references = name->References.load(std::memory_order_relaxed);
+        while (references != 0) {
+          if (name->References.compare_exchange_weak(references, references + 1,
+                                                     std::memory_order_relaxed))
+            return name;
         }
+        // Dying: a record of its own is made below.
       }
     }
     if (m_count >= m_buckets.size()) Rehash(m_buckets.empty() ? 64 : m_buckets.size() * 2);
     auto made = std::make_unique<TName>();
     made->Text.assign(text);
     made->Code = code;
-    made->References = 1;
+    made->References.store(1, std::memory_order_relaxed);
     TName*& head = m_buckets[code & (m_buckets.size() - 1)];
     made->Next = head;
     head = made.release();
@@ -121,15 +131,15 @@ class TSiteNames {
     return head;
   }
 
+  // For a holder of a reference only.
   void Retain(const TName* name) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    ++const_cast<TName*>(name)->References;
+    const_cast<TName*>(name)->References.fetch_add(1, std::memory_order_relaxed);
   }
 
   void Release(const TName* name) {
-    std::lock_guard<std::mutex> hold(m_lock);
     auto* own = const_cast<TName*>(name);
-    if (--own->References > 0) return;
+    if (own->References.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    std::lock_guard<std::mutex> hold(m_lock);
     for (TName** link = &m_buckets[own->Code & (m_buckets.size() - 1)]; *link;
          link = &(*link)->Next) {
       if (*link == own) {
@@ -181,6 +191,76 @@ const std::string& TSiteEntry::Name() const {
 }
 
 // ---------------------------------------------------------------------------
+// Shared names outside the tables
+
+TSharedName::TSharedName(const TSharedName& other) : m_name(other.m_name) {
+  if (m_name) SiteNames().Retain(m_name);
+}
+
+TSharedName& TSharedName::operator=(const TSharedName& other) {
+  if (other.m_name != m_name) {
+    if (other.m_name) SiteNames().Retain(other.m_name);
+    Clear();
+    m_name = other.m_name;
+  }
+  return *this;
+}
+
+const std::string& TSharedName::Str() const {
+  static const std::string none;
+  return m_name ? m_name->Text : none;
+}
+
+namespace {
+// The names this thread's holders lately took, each kept alive by a
+// reference of the cache's own: a user's latest destination changes with
+// nearly every hit, among a few hosts, and taking a name found here costs
+// one count rather than a search of the table under its lock.
+class TRecentNames {
+ public:
+  TRecentNames() = default;
+  TRecentNames(const TRecentNames&) = delete;
+  TRecentNames& operator=(const TRecentNames&) = delete;
+  ~TRecentNames() {
+    for (const TName* name : m_names)
+      if (name) SiteNames().Release(name);
+  }
+
+  // The record of this exact text, with one more reference for the caller.
+  const TName* Take(std::string_view text) {
+    for (const TName* name : m_names) {
+      if (name && name->Text == text) {
+        SiteNames().Retain(name);
+        return name;
+      }
+    }
+    const TName* name = SiteNames().Acquire(text);
+    SiteNames().Retain(name);
+    const TName*& slot = m_names[m_next++ % m_names.size()];
+    if (slot) SiteNames().Release(slot);
+    slot = name;
+    return name;
+  }
+
+ private:
+  std::array<const TName*, 16> m_names{};
+  size_t m_next = 0;
+};
+}  // namespace
+
+void TSharedName::Assign(std::string_view text) {
+  if (m_name ? m_name->Text == text : text.empty()) return;
+  thread_local TRecentNames recent;
+  const TName* made = text.empty() ? nullptr : recent.Take(text);
+  Clear();
+  m_name = made;
+}
+
+void TSharedName::Clear() {
+  if (m_name) SiteNames().Release(std::exchange(m_name, nullptr));
+}
+
+// ---------------------------------------------------------------------------
 // The table
 
 namespace {
@@ -190,9 +270,22 @@ namespace {
 // allocator granule for the rooms most tables have (it fills the slack).
 constexpr size_t kHeadBytes = 8;
 
-size_t BlockBytes(uint32_t room) {
+constexpr size_t BlockBytes(uint32_t room) {
   return kHeadBytes + size_t(room) * sizeof(TSiteEntry) +
          (room > kWalkedSites ? size_t(room) * 2 * sizeof(uint32_t) : 0);
+}
+
+// Most sessions see one site: the blocks of one site come from a pool,
+// which spares each the general allocator's header.
+void* NewBlock(uint32_t room) {
+  return room == 1 ? AdvBlockPoolFor(BlockBytes(1)).Allocate() : ::operator new(BlockBytes(room));
+}
+
+void FreeBlock(void* block, uint32_t room) {
+  if (room == 1)
+    AdvBlockPoolFor(BlockBytes(1)).Free(block);
+  else
+    ::operator delete(block);
 }
 
 uint32_t* IndexOfBlock(TSiteEntry* entries, uint32_t room) {
@@ -261,7 +354,7 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
   if (fresh != room) {
     void* block;
     try {
-      block = ::operator new(BlockBytes(fresh));
+      block = NewBlock(fresh);
     } catch (...) {
       SiteNames().Release(text);
       throw;
@@ -275,7 +368,7 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
   entry->m_name = text;
   HeadOf(entries)->Count = count + 1;
   if (entries != m_entries) {
-    if (m_entries) ::operator delete(HeadOf(m_entries));
+    if (m_entries) FreeBlock(HeadOf(m_entries), room);
     m_entries = entries;
     for (uint32_t i = 0; i <= count; ++i) IndexEntry(i);
   } else {
@@ -318,7 +411,7 @@ void TSiteTable::MergeSites(const TSiteTable& other) {
 void TSiteTable::Clear() {
   if (!m_entries) return;
   for (uint32_t i = 0, count = Size(); i < count; ++i) SiteNames().Release(m_entries[i].m_name);
-  ::operator delete(HeadOf(m_entries));
+  FreeBlock(HeadOf(m_entries), Room());
   m_entries = nullptr;
 }
 

@@ -97,6 +97,28 @@ class TSiteEntry {
   TSiteCounts m_counts;
 };
 
+// A text held through the table of shared names that site tables use, for
+// holders that keep a site's name outside a table (a user's latest
+// destination): tens of thousands of holders of a few hundred texts hold
+// one copy of each. Copies share the record.
+class TSharedName {
+ public:
+  TSharedName() = default;
+  TSharedName(const TSharedName& other);
+  TSharedName& operator=(const TSharedName& other);
+  ~TSharedName() { Clear(); }
+
+  // The text; empty when none is held.
+  const std::string& Str() const;
+  // Holds exactly this text (an empty one holds none). When making the
+  // record fails, the text held before stays.
+  void Assign(std::string_view text);
+  void Clear();
+
+ private:
+  const TSiteEntry::TName* m_name = nullptr;
+};
+
 // A session's sites, keyed by name with ASCII case ignored (the spelling
 // first seen is kept), in the order they were first seen. A table of a few
 // sites is searched by a walk; a larger one also keeps an index by name

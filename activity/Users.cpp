@@ -15,6 +15,7 @@
 #include "activity/Reports.h"
 #include "core/AdvBinaryFilers.h"
 #include "core/AdvFilers.h"
+#include "core/AdvHeldObjects.h"
 #include "core/AdvPaths.h"
 #include "core/AdvStreams.h"
 #include "monitor/Hits.h"
@@ -39,7 +40,7 @@ TAdvNamedList& TUser::Alerts() const {
 void TUser::ClearActivity() {
   m_sessions.Clear();
   if (m_alerts) m_alerts->Clear();
-  m_destination.clear();
+  m_destination.Clear();
   m_protocol = kProtocolUnknown;
   m_hits = 0;
   m_size = 0;
@@ -51,7 +52,7 @@ void TUser::AddHit(const THit& hit) {
   m_hits = SaturatingAdd32(m_hits, 1);
   m_size = SaturatingAdd(m_size, int64_t(hit.Size()));
   if (m_accessed > hit.Initiated()) return;
-  m_destination.assign(hit.Destination());
+  m_destination.Assign(hit.Destination());
   m_protocol = hit.Protocol();
   if (hit.Data().SourceAddress != 0) m_ip = hit.Data().SourceAddress;
   m_accessed = hit.Initiated();
@@ -92,7 +93,7 @@ bool TUser::IsActive(double now) const {
 }
 
 std::string TUser::StatusText(double now) const {
-  return IsActive(now) ? m_destination : std::string("Idle");
+  return IsActive(now) ? m_destination.Str() : std::string("Idle");
 }
 
 TSession* TUser::LatestSession() const {
@@ -121,25 +122,14 @@ void TUser::Define(TAdvFiler& filer) {
   filer.Field("IP").DefineCardinal(m_ip);
   filer.Field("Hits").DefineInteger(m_hits);
   filer.Field("Size").DefineInteger64(m_size);
-  filer.Field("Destination").DefineString(m_destination);
+  std::string destination = filer.IsReader() ? std::string() : m_destination.Str();
+  filer.Field("Destination").DefineString(destination);
+  if (filer.IsReader()) m_destination.Assign(destination);
   filer.Field("Protocol").DefineEnumerated(m_protocol);
-  DefineSessions(filer);
+  DefineHeldObject(filer, "Sessions", m_sessions, [this] { m_sessions.Clear(); });
   DefineActivityAlerts(filer, "Alerts", m_alerts, false);
   filer.Field("Accessed").DefineReal(m_accessed);
   if (filer.IsReader() && m_protocol >= kProtocolCount) m_protocol = kProtocolUnknown;
-}
-
-void TUser::DefineSessions(TAdvFiler& filer) {
-  // Read in place, as into any object a field already holds; a stored nil
-  // leaves the list empty.
-  if (filer.IsReader() && filer.Peek() == TAdvFilerKind::Nil) {
-    TAdvObject* none = nullptr;
-    filer.Field("Sessions").DefineObject(none, &TSessions::ClassInfo);
-    m_sessions.Clear();
-    return;
-  }
-  TAdvObject* sessions = &m_sessions;
-  filer.Field("Sessions").DefineObject(sessions, &TSessions::ClassInfo);
 }
 
 void TUser::Save(TAdvFiler& filer) {
@@ -157,7 +147,7 @@ void TUser::Save(TAdvFiler& filer) {
   out.Integer(int32_t(m_ip));
   out.Integer(m_hits);
   out.Integer64(m_size);
-  out.String(m_destination);
+  out.String(m_destination.Str());
   out.Enumerated(m_protocol);
   out.Class(sessionsClass);
   TAdvTaggedBytes::Flush(bytes, filer);

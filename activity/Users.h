@@ -27,6 +27,7 @@
 #include "activity/ActivityAlerts.h"
 #include "activity/Sessions.h"
 #include "activity/Summaries.h"
+#include "core/AdvBlockPools.h"
 
 class TUserReport;
 
@@ -36,13 +37,14 @@ int64_t DateTimeSeconds(double dateTime);
 
 class TUser : public TSummary {
   ADV_CLASS(TUser)
+  ADV_POOLED(TUser)
 
   TUser();
 
   uint32_t IP() const { return m_ip; }
   int32_t Hits() const { return m_hits; }
   int64_t Size() const { return m_size; }
-  const std::string& Destination() const { return m_destination; }
+  const std::string& Destination() const { return m_destination.Str(); }
   uint8_t Protocol() const { return m_protocol; }
   double Accessed() const { return m_accessed; }
   TSessions& Sessions() const { return m_sessions; }
@@ -88,12 +90,12 @@ class TUser : public TSummary {
   ~TUser() override = default;
 
  private:
-  void DefineSessions(TAdvFiler& filer);
-
   uint32_t m_ip = 0;
   int32_t m_hits = 0;  // stops at INT32_MAX rather than wrapping
   int64_t m_size = 0;
-  std::string m_destination;
+  // Shared with the sites that hold the same text: one copy per host rather
+  // than per user.
+  TSharedName m_destination;
   uint8_t m_protocol;
   // Part of the user rather than an object of its own: one allocation less
   // for each of tens of thousands of users.
@@ -158,7 +160,7 @@ class TUsers : public TSummaries {
   // two runs ahead) while the calling thread writes the others and then the
   // helper's in their turn. The bytes are those of the one-thread walk.
   static constexpr int kParallelSaveFrom = 8192;
-  static constexpr size_t kSaveRun = 512;
+  static constexpr size_t kSaveRun = 128;
   void Save(TAdvFiler& filer) override;
 
  protected:

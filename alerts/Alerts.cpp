@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "core/AdvAscii.h"
 #include "core/AdvFilers.h"
+#include "core/AdvHeldObjects.h"
 #include "monitor/Hits.h"
 
 ADV_EXCEPTION_IMPL(EAlert, EAdvanced)
@@ -40,7 +41,36 @@ std::string_view PrioritySoundName(uint8_t priority) {
 // ---------------------------------------------------------------------------
 // TAlert
 
-TAlert::TAlert() : m_hits(AdvNew<TRange>()) {}
+TAlert::TAlert() = default;
+
+namespace {
+// The descriptions lately given to alerts on this thread, the latest last.
+constexpr size_t kSharedDescriptions = 16;
+thread_local std::vector<std::shared_ptr<const std::string>> t_descriptions;
+}  // namespace
+
+const std::string& TAlert::Description() const {
+  static const std::string none;
+  return m_description ? *m_description : none;
+}
+
+void TAlert::SetDescription(std::string value) {
+  if (m_description && *m_description == value) return;
+  if (value.empty()) {
+    m_description.reset();
+    return;
+  }
+  auto& recent = t_descriptions;
+  for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
+    if (**it == value) {
+      m_description = *it;
+      return;
+    }
+  }
+  m_description = std::make_shared<const std::string>(std::move(value));
+  if (recent.size() >= kSharedDescriptions) recent.erase(recent.begin());
+  recent.push_back(m_description);
+}
 
 TAlert::TAlert(std::string triggerName) : TAlert() {
   m_name = std::move(triggerName);
@@ -49,7 +79,7 @@ TAlert::TAlert(std::string triggerName) : TAlert() {
 void TAlert::MergeFrom(const TAlert& other) {
   if (&other == this) return;
   m_alerted = std::max(m_alerted, other.m_alerted);
-  m_hits->Union(*other.m_hits);
+  m_hits.Union(other.m_hits);
   m_priority = std::max(m_priority, other.m_priority);
   m_dismissed = m_dismissed || other.m_dismissed;
 }
@@ -64,7 +94,7 @@ std::string TAlert::UserText() const {
 void TAlert::Assign(const TAdvObject& source) {
   TAdvNamed::Assign(source);
   const auto& other = static_cast<const TAlert&>(source);
-  m_hits->Assign(*other.m_hits);
+  m_hits.Assign(other.m_hits);
   m_description = other.m_description;
   m_alerted = other.m_alerted;
   m_user = other.m_user;
@@ -78,9 +108,10 @@ void TAlert::Assign(const TAdvObject& source) {
 
 void TAlert::Define(TAdvFiler& filer) {
   TAdvNamed::Define(filer);
-  filer.Field("Hits").DefineObjectRef(m_hits);
-  if (!m_hits) m_hits = AdvNew<TRange>();  // a nil in a file reads as no hits
-  filer.Field("Description").DefineString(m_description);
+  DefineHeldObject(filer, "Hits", m_hits, [this] { m_hits.Clear(); });
+  std::string description = filer.IsReader() ? std::string() : Description();
+  filer.Field("Description").DefineString(description);
+  if (filer.IsReader()) SetDescription(std::move(description));
   filer.Field("Alerted").DefineReal(m_alerted);
   filer.Field("User").DefineString(m_user);
   filer.Field("Session").DefineInteger64(m_session);

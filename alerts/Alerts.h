@@ -31,6 +31,7 @@
 
 #include "activity/ActivityAlerts.h"
 #include "alerts/NameIndexes.h"
+#include "core/AdvBlockPools.h"
 #include "core/AdvLists.h"
 #include "core/AdvSets.h"
 
@@ -62,20 +63,26 @@ class TRange : public TAdvSet {
   }
 
  protected:
+  // An alert holds its set in itself.
+  friend class TAlert;
   ~TRange() override = default;
 };
 
 class TAlert : public TAdvNamed {
   ADV_CLASS(TAlert)
+  ADV_POOLED(TAlert)
   ADV_RAISES(EAlert)
 
   // An empty hit set, every flag false, Priority Low.
   TAlert();
   explicit TAlert(std::string triggerName);
 
-  TRange& Hits() const { return *m_hits; }
-  const std::string& Description() const { return m_description; }
-  void SetDescription(std::string value) { m_description = std::move(value); }
+  TRange& Hits() const { return m_hits; }
+  const std::string& Description() const;
+  // Alerts of one trigger carry equal descriptions, and tens of thousands
+  // of alerts may be held: an equal text recently given to another alert
+  // (on this thread) is shared with it rather than copied.
+  void SetDescription(std::string value);
   // Date-time of the latest hit that raised or updated the alert.
   double Alerted() const { return m_alerted; }
   void SetAlerted(double value) { m_alerted = value; }
@@ -116,8 +123,10 @@ class TAlert : public TAdvNamed {
   ~TAlert() override = default;
 
  private:
-  TAdvRef<TRange> m_hits;  // never null
-  std::string m_description;
+  // Part of the alert rather than an object of its own: one allocation less
+  // for each of tens of thousands of alerts.
+  mutable TRange m_hits;
+  std::shared_ptr<const std::string> m_description;  // null for none
   double m_alerted = 0;
   std::string m_user;
   int64_t m_session = 0;
@@ -131,6 +140,7 @@ class TAlert : public TAdvNamed {
 // A list of alerts: users' and sessions' alert lists, and the base of a group.
 class TAlerts : public TAdvNamedList {
   ADV_CLASS(TAlerts)
+  ADV_POOLED(TAlerts)
 
   TAlerts() = default;
 

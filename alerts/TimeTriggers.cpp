@@ -8,6 +8,7 @@
 #include "core/AdvDates.h"
 #include "core/AdvFilers.h"
 #include "core/AdvFormats.h"
+#include "core/AdvHeldObjects.h"
 #include "monitor/Hits.h"
 
 ADV_CLASS_IMPL(TTimeRangeHit, TAdvPersistent)
@@ -68,7 +69,7 @@ void TTimeRangeHitList::Load(TAdvFiler& filer) {
 // ---------------------------------------------------------------------------
 // TTimeRangeHits
 
-TTimeRangeHits::TTimeRangeHits() : m_hits(AdvNew<TTimeRangeHitList>()) {}
+TTimeRangeHits::TTimeRangeHits() = default;
 
 void TTimeRangeHits::AddToWindow(const TVexaHit& hit, int32_t number) {
   TAdvRef<TTimeRangeHit> entry = AdvNew<TTimeRangeHit>();
@@ -76,7 +77,7 @@ void TTimeRangeHits::AddToWindow(const TVexaHit& hit, int32_t number) {
   entry->Initiated = hit.Initiated();
   entry->DestinationSize = hit.Data().DestinationSize;
   entry->SourceSize = hit.Data().SourceSize;
-  m_hits->Insert(m_hits->Count(), entry.Get());
+  m_hits.Insert(m_hits.Count(), entry.Get());
   entry.Detach();
   if (hit.Initiated() > m_newest) m_newest = hit.Initiated();
   m_aggrSourceSize += hit.Data().SourceSize;
@@ -94,18 +95,18 @@ void TTimeRangeHits::TrimBefore(double t) {
   // Count the leaving hits first and remove them as one block, so a trim
   // costs one move of the remaining entries however many hits leave.
   int leaving = 0;
-  while (leaving < m_hits->Count() && m_hits->Hit(leaving)->Initiated < t)
-    Subtract(*m_hits->Hit(leaving++));
+  while (leaving < m_hits.Count() && m_hits.Hit(leaving)->Initiated < t)
+    Subtract(*m_hits.Hit(leaving++));
   if (leaving == 0) return;
-  if (leaving == m_hits->Count()) {
-    m_hits->Clear();
+  if (leaving == m_hits.Count()) {
+    m_hits.Clear();
     return;
   }
   std::vector<TAdvObject*> kept;
-  kept.reserve(size_t(m_hits->Count() - leaving));
-  for (int i = leaving; i < m_hits->Count(); ++i) kept.push_back(m_hits->GetItem(i)->Retain());
-  m_hits->Clear();
-  for (TAdvObject* entry : kept) m_hits->Insert(m_hits->Count(), entry);
+  kept.reserve(size_t(m_hits.Count() - leaving));
+  for (int i = leaving; i < m_hits.Count(); ++i) kept.push_back(m_hits.GetItem(i)->Retain());
+  m_hits.Clear();
+  for (TAdvObject* entry : kept) m_hits.Insert(m_hits.Count(), entry);
 }
 
 namespace {
@@ -126,24 +127,24 @@ bool TTimeRangeHits::WindowFires(const TTrigger& trigger, int32_t hitsSquelch) c
 }
 
 void TTimeRangeHits::EmptyWindow() {
-  m_hits->Clear();
+  m_hits.Clear();
   m_aggrSourceSize = 0;
   m_aggrDestinationSize = 0;
   m_aggrSize = 0;
 }
 
 void TTimeRangeHits::CopyNumbersTo(TRange& range, int32_t hitCount) const {
-  for (int i = 0; i < m_hits->Count(); ++i) {
-    const int32_t number = m_hits->Hit(i)->HitIndex;
+  for (int i = 0; i < m_hits.Count(); ++i) {
+    const int32_t number = m_hits.Hit(i)->HitIndex;
     if (number >= 0 && (hitCount < 0 || number < hitCount)) range.AddValue(number);
   }
 }
 
 void TTimeRangeHits::DropHitsPast(int32_t hitCount) {
   bool dropped = false;
-  for (int i = m_hits->Count() - 1; i >= 0; --i)
-    if (m_hits->Hit(i)->HitIndex >= hitCount) {
-      m_hits->DeleteByIndex(i);
+  for (int i = m_hits.Count() - 1; i >= 0; --i)
+    if (m_hits.Hit(i)->HitIndex >= hitCount) {
+      m_hits.DeleteByIndex(i);
       dropped = true;
     }
   if (dropped) Recount();
@@ -153,8 +154,8 @@ void TTimeRangeHits::Recount() {
   m_aggrSourceSize = 0;
   m_aggrDestinationSize = 0;
   m_aggrSize = 0;
-  for (int i = 0; i < m_hits->Count(); ++i) {
-    const TTimeRangeHit& hit = *m_hits->Hit(i);
+  for (int i = 0; i < m_hits.Count(); ++i) {
+    const TTimeRangeHit& hit = *m_hits.Hit(i);
     m_aggrSourceSize += hit.SourceSize;
     m_aggrDestinationSize += hit.DestinationSize;
     m_aggrSize += hit.SourceSize + hit.DestinationSize;
@@ -164,7 +165,7 @@ void TTimeRangeHits::Recount() {
 void TTimeRangeHits::Assign(const TAdvObject& source) {
   TAdvStringHashable::Assign(source);
   const auto& other = static_cast<const TTimeRangeHits&>(source);
-  m_hits->Assign(*other.m_hits);
+  m_hits.Assign(other.m_hits);
   m_aggrSourceSize = other.m_aggrSourceSize;
   m_aggrDestinationSize = other.m_aggrDestinationSize;
   m_aggrSize = other.m_aggrSize;
@@ -173,8 +174,7 @@ void TTimeRangeHits::Assign(const TAdvObject& source) {
 
 void TTimeRangeHits::Define(TAdvFiler& filer) {
   TAdvStringHashable::Define(filer);
-  filer.Field("Hits").DefineObjectRef(m_hits);
-  if (!m_hits) m_hits = AdvNew<TTimeRangeHitList>();
+  DefineHeldObject(filer, "Hits", m_hits, [this] { m_hits.Clear(); });
   filer.Field("AggrSourceSize").DefineInteger64(m_aggrSourceSize);
   filer.Field("AggrDestinationSize").DefineInteger64(m_aggrDestinationSize);
   filer.Field("AggrSize").DefineInteger64(m_aggrSize);
@@ -182,8 +182,8 @@ void TTimeRangeHits::Define(TAdvFiler& filer) {
   if (filer.IsReader()) {
     // The totals follow from the hits; a file cannot make them disagree.
     Recount();
-    for (int i = 0; i < m_hits->Count(); ++i)
-      if (m_hits->Hit(i)->Initiated > m_newest) m_newest = m_hits->Hit(i)->Initiated;
+    for (int i = 0; i < m_hits.Count(); ++i)
+      if (m_hits.Hit(i)->Initiated > m_newest) m_newest = m_hits.Hit(i)->Initiated;
   }
 }
 

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "alerts/Triggers.h"
+#include "core/AdvBlockPools.h"
 #include "core/AdvHashes.h"
 #include "core/AdvLists.h"
 
@@ -35,6 +36,7 @@ std::string_view TimeRangeModeName(uint8_t mode);
 // One hit in a window.
 class TTimeRangeHit : public TAdvPersistent {
   ADV_CLASS(TTimeRangeHit)
+  ADV_POOLED(TTimeRangeHit)
 
   TTimeRangeHit() = default;
 
@@ -63,17 +65,20 @@ class TTimeRangeHitList : public TAdvList {
   void Load(TAdvFiler& filer) override;
 
  protected:
+  // A window holds its list in itself.
+  friend class TTimeRangeHits;
   ~TTimeRangeHitList() override = default;
 };
 
 // One user's window: its hits in the order added and their totals.
 class TTimeRangeHits : public TAdvStringHashable {
   ADV_CLASS(TTimeRangeHits)
+  ADV_POOLED(TTimeRangeHits)
 
   TTimeRangeHits();
 
-  int Count() const { return m_hits->Count(); }
-  TTimeRangeHit* Hit(int index) const { return m_hits->Hit(index); }
+  int Count() const { return m_hits.Count(); }
+  TTimeRangeHit* Hit(int index) const { return m_hits.Hit(index); }
   int64_t AggrSourceSize() const { return m_aggrSourceSize; }
   int64_t AggrDestinationSize() const { return m_aggrDestinationSize; }
   int64_t AggrSize() const { return m_aggrSize; }
@@ -108,7 +113,9 @@ class TTimeRangeHits : public TAdvStringHashable {
   void Subtract(const TTimeRangeHit& hit);
   void Recount();
 
-  TAdvRef<TTimeRangeHitList> m_hits;  // never null; front = oldest added
+  // Front = oldest added. Part of the window rather than an object of its
+  // own: one allocation less for each of thousands of windows.
+  mutable TTimeRangeHitList m_hits;
   int64_t m_aggrSourceSize = 0;
   int64_t m_aggrDestinationSize = 0;
   int64_t m_aggrSize = 0;

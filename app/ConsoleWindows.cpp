@@ -87,22 +87,23 @@ void TConsoleWindows::Refresh(TVexa& application, bool alertRaised) {
 void TConsoleWindows::PrintNewAlerts(TVexa& application) {
   const TGroups& groups = application.Monitor().Groups();
   // Rebuilt at every refresh over every alert shown: a sorted vector, not a
-  // tree of nodes.
-  using TListed = std::pair<const TAdvObject*, TAdvRef<TAdvObject>>;
-  const auto byAddress = [](const TListed& a, const TListed& b) {
-    return std::less<const TAdvObject*>()(a.first, b.first);
+  // tree of nodes, of references alone (the address is the key).
+  const auto byAddress = [](const TAdvRef<TAdvObject>& a, const TAdvObject* b) {
+    return std::less<const TAdvObject*>()(a.Get(), b);
   };
-  std::vector<TListed> listed;
-  listed.reserve(m_printedAlerts.size() + 64);
+  size_t shown = 0;
+  for (int g = 0; g < groups.GroupCount(); ++g) shown += size_t(groups.Group(g)->Count());
+  std::vector<TAdvRef<TAdvObject>> listed;
+  listed.reserve(shown);
   for (int g = 0; g < groups.GroupCount(); ++g) {
     const TGroup& group = *groups.Group(g);
     for (int i = 0; i < group.Count(); ++i) {
       TAlert* alert = group.Alert(i);
-      listed.emplace_back(alert, TAdvRef<TAdvObject>::Share(alert));
-      const TListed probe(alert, nullptr);
-      if (!m_printing ||
-          std::binary_search(m_printedAlerts.begin(), m_printedAlerts.end(), probe, byAddress))
-        continue;
+      listed.push_back(TAdvRef<TAdvObject>::Share(alert));
+      if (!m_printing) continue;
+      const auto at =
+          std::lower_bound(m_printedAlerts.begin(), m_printedAlerts.end(), alert, byAddress);
+      if (at != m_printedAlerts.end() && at->Get() == alert) continue;
       ClearProgress();
       ++m_alerts;
       m_out << "alert: " << OneLine(alert->TriggerName()) << " [" << PriorityText(alert->Priority())
@@ -115,7 +116,9 @@ void TConsoleWindows::PrintNewAlerts(TVexa& application) {
   m_out.flush();
   // Alerts that left the groups (purged, dismissed) are forgotten; holding
   // the listed ones keeps their addresses from being reused meanwhile.
-  std::sort(listed.begin(), listed.end(), byAddress);
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+    return std::less<const TAdvObject*>()(a.Get(), b.Get());
+  });
   m_printedAlerts.swap(listed);
 }
 

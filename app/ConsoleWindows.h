@@ -78,7 +78,7 @@ class TConsoleWindows : public TVexaWindows {
   int64_t m_errors = 0;
   // Alerts already printed and still listed, by identity, sorted by address
   // (held, so an address is not reused by a new alert while it is remembered).
-  std::vector<std::pair<const TAdvObject*, TAdvRef<TAdvObject>>> m_printedAlerts;
+  std::vector<TAdvRef<TAdvObject>> m_printedAlerts;
   bool m_printing = true;  // false while the alerts known at start are noted
   std::set<std::string> m_openIssues;
 

@@ -69,6 +69,30 @@ TEST(Users, FoldingCountsTheUserAndItsLatestHit) {
   EXPECT_EQ(user->Sessions().Count(), 2);
 }
 
+// Users whose latest hit went to the same host hold one copy of its name,
+// which follows their later hits, copies and merges.
+TEST(Users, ShareTheTextOfTheirLatestDestination) {
+  auto users = AdvNew<TUsers>();
+  Fold(*users, {.Source = "a", .Destination = "www.example.com", .Initiated = At(9, 0, 0)});
+  Fold(*users, {.Source = "b", .Destination = "www.example.com", .Initiated = At(9, 0, 1)});
+  TUser* a = users->FindUser("a");
+  TUser* b = users->FindUser("b");
+  EXPECT_EQ(&a->Destination(), &b->Destination());
+  // The exact spelling is kept, not the one a site table saw first.
+  Fold(*users, {.Source = "b", .Destination = "WWW.Example.com", .Initiated = At(9, 0, 2)});
+  EXPECT_EQ(b->Destination(), "WWW.Example.com");
+  EXPECT_EQ(a->Destination(), "www.example.com");
+
+  TAdvRef<TUser> copy = AdvNew<TUser>();
+  copy->Assign(*a);
+  EXPECT_EQ(&copy->Destination(), &a->Destination());
+  a->ClearActivity();
+  EXPECT_EQ(a->Destination(), "");
+  EXPECT_EQ(copy->Destination(), "www.example.com");
+  copy->MergeFrom(*b);
+  EXPECT_EQ(&copy->Destination(), &b->Destination());
+}
+
 TEST(Users, ActiveUntilTheGapHasPassed) {
   auto users = AdvNew<TUsers>();
   Fold(*users, {.Destination = "news.site", .Initiated = At(10, 0, 0)});

@@ -94,6 +94,71 @@ TEST(Alert, StoredFormRoundTripsAndReadsOlderFilesWithoutTheAddress) {
   EXPECT_EQ(copy->IP(), 0xC0A80001u);
 }
 
+// An alert as an older file may hold it, with nil where the hits are.
+class TStoredAlert : public TAdvPersistent {
+  ADV_CLASS(TStoredAlert)
+  std::string PersistedClassName() const override { return "TAlert"; }
+  void Define(TAdvFiler& filer) override {
+    std::string name = "Adult", description = "Profiles: adult.", user = "u7";
+    double alerted = At(9, 30, 0);
+    int64_t session = 3000;
+    uint8_t priority = kPriorityHigh;
+    bool no = false;
+    TAdvObject* none = nullptr;
+    filer.Field("Name").DefineString(name);
+    filer.Field("Hits").DefineObject(none);
+    filer.Field("Description").DefineString(description);
+    filer.Field("Alerted").DefineReal(alerted);
+    filer.Field("User").DefineString(user);
+    filer.Field("Session").DefineInteger64(session);
+    filer.Field("Priority").DefineEnumerated(priority);
+    filer.Field("Dismissed").DefineBoolean(no);
+    filer.Field("Viewed").DefineBoolean(no);
+    filer.Field("Overall").DefineBoolean(no);
+  }
+};
+ADV_CLASS_IMPL(TStoredAlert, TAdvPersistent)
+
+// Alerts of one trigger hold one copy of its description, also when read
+// from a file; a nil where the hits are reads as none.
+TEST(Alert, EqualDescriptionsAreSharedAndANilHitSetReadsAsEmpty) {
+  alerttest::RegisterAll();
+  TAdvRef<TAlert> first = MakeAlert("Adult");
+  TAdvRef<TAlert> second = MakeAlert("Adult");
+  TAdvRef<TAlert> other = MakeAlert("Chat");
+  first->SetDescription("Profiles: adult.");
+  other->SetDescription("Profiles: chat.");
+  second->SetDescription(std::string("Profiles: ") + "adult.");
+  EXPECT_EQ(&first->Description(), &second->Description());
+  EXPECT_NE(&first->Description(), &other->Description());
+  second->SetDescription("");
+  EXPECT_EQ(second->Description(), "");
+  EXPECT_EQ(first->Description(), "Profiles: adult.");
+
+  TAdvRef<TAdvMemory> memory = AdvNew<TAdvMemory>(4096);
+  first->Hits().AddRange(1, 3);
+  first->SaveToStream(*memory, &TAdvWriter::ClassInfo);
+  first->SaveToStream(*memory, &TAdvWriter::ClassInfo);
+  memory->SetPosition(0);
+  TAdvRef<TAlert> one = AdvNew<TAlert>();
+  TAdvRef<TAlert> two = AdvNew<TAlert>();
+  one->LoadFromStream(*memory, &TAdvReader::ClassInfo);
+  two->LoadFromStream(*memory, &TAdvReader::ClassInfo);
+  EXPECT_EQ(two->Description(), "Profiles: adult.");
+  EXPECT_EQ(&one->Description(), &two->Description());
+  EXPECT_EQ(two->Hits().MemberCount(), 3);
+
+  // An older file's alert with nil for its hits, read into an alert that
+  // held some: no hits, and the fields after them read as stored.
+  memory = AdvNew<TAdvMemory>(4096);
+  AdvNew<TStoredAlert>()->SaveToStream(*memory, &TAdvWriter::ClassInfo);
+  memory->SetPosition(0);
+  two->LoadFromStream(*memory, &TAdvReader::ClassInfo);
+  EXPECT_EQ(two->Hits().Count(), 0);
+  EXPECT_EQ(two->User(), "u7");
+  EXPECT_EQ(two->Description(), "Profiles: adult.");
+}
+
 TEST(AlertList, FindsTheFirstAlertOfANameInCreationOrderThroughChanges) {
   // Short lists are walked, long ones go through the name index: both ways,
   // with the same changes.
