@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -226,25 +227,34 @@ class TRecentNames {
       if (name) SiteNames().Release(name);
   }
 
-  // The record of this exact text, with one more reference for the caller.
+  // The record of this (non-empty) text, with one more reference for the
+  // caller. One slot, chosen by the text's first and last eight bytes (host
+  // names differ at the front and share their ends), is looked at.
   const TName* Take(std::string_view text) {
-    for (const TName* name : m_names) {
-      if (name && name->Text == text) {
-        SiteNames().Retain(name);
-        return name;
-      }
+    const TName*& slot = m_names[SlotOf(text)];
+    if (slot && slot->Text == text) {
+      SiteNames().Retain(slot);
+      return slot;
     }
     const TName* name = SiteNames().Acquire(text);
     SiteNames().Retain(name);
-    const TName*& slot = m_names[m_next++ % m_names.size()];
     if (slot) SiteNames().Release(slot);
     slot = name;
     return name;
   }
 
  private:
-  std::array<const TName*, 16> m_names{};
-  size_t m_next = 0;
+  static size_t SlotOf(std::string_view text) {
+    uint64_t front = 0, back = 0;
+    const size_t n = std::min<size_t>(text.size(), 8);
+    std::memcpy(&front, text.data(), n);
+    std::memcpy(&back, text.data() + text.size() - n, n);
+    const uint64_t mixed =
+        (front ^ (back * 0x9E3779B97F4A7C15u) ^ text.size()) * 0xFF51AFD7ED558CCDu;
+    return size_t(mixed >> 58);  // 64 slots
+  }
+
+  std::array<const TName*, 64> m_names{};
 };
 }  // namespace
 

@@ -273,7 +273,12 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
   const uint32_t start = platform::TickCount();
   bool userAhead = false;  // userCode is the user's of the hit one place ahead
   uint32_t userCode = 0;
-  while (input.HasHits() && platform::TicksSince(start) < kInputBudget) {
+  // The local time of the hits: read again whenever the budget's clock has
+  // moved on, so hundreds of hits a millisecond do not each read the clock.
+  uint32_t elapsed = 0;
+  uint32_t nowElapsed = 0;
+  double now = m_localClock.Now();
+  while (input.HasHits() && (elapsed = platform::TicksSince(start)) < kInputBudget) {
     if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
     if (userAhead) m_users->PrefetchChain(userCode);
     userAhead = false;
@@ -289,7 +294,11 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
       // changed after it was read.
       if (hit.EnrichedBy() != m_enricherSerial) m_enricher->Enrich(hit);
       if (PassesFilters(input, hit)) {
-        ProcessHit(hit);
+        if (elapsed != nowElapsed) {
+          now = m_localClock.Now();
+          nowElapsed = elapsed;
+        }
+        ProcessHit(hit, now);
         m_hitsAccepted = true;
         ++m_counters.Accepted;
       } else {
@@ -335,6 +344,10 @@ bool TMonitor::PassesFilters(TMonitorFolder& input, const TVexaHit& hit) {
 }
 
 void TMonitor::ProcessHit(TVexaHit& hit) {
+  ProcessHit(hit, m_localClock.Now());
+}
+
+void TMonitor::ProcessHit(TVexaHit& hit, double now) {
   if (m_trackingLog) {
     // The line the input made; naming the hit again here emptied it.
     if (!hit.ActivityLine().empty())
@@ -347,7 +360,6 @@ void TMonitor::ProcessHit(TVexaHit& hit) {
   TSession* session = user->Sessions().AddHit(hit);
   // The retention boundary as of this hit: alerts of sessions that began
   // before it are recorded but not raised.
-  const double now = m_localClock.Now();
   m_context.Now = now;
   m_context.Cutoff = m_settings->PurgeCutoff(now);
   m_context.CutoffSeconds = m_settings->PurgeCutoffSeconds(now);
