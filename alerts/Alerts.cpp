@@ -43,6 +43,10 @@ std::string_view PrioritySoundName(uint8_t priority) {
 
 TAlert::TAlert() = default;
 
+TAlert::TAlert(std::string triggerName) : TAlert() {
+  m_name = std::move(triggerName);
+}
+
 namespace {
 // The descriptions lately given to alerts on this thread, the latest last.
 constexpr size_t kSharedDescriptions = 16;
@@ -70,10 +74,6 @@ void TAlert::SetDescription(std::string value) {
   m_description = std::make_shared<const std::string>(std::move(value));
   if (recent.size() >= kSharedDescriptions) recent.erase(recent.begin());
   recent.push_back(m_description);
-}
-
-TAlert::TAlert(std::string triggerName) : TAlert() {
-  m_name = std::move(triggerName);
 }
 
 void TAlert::MergeFrom(const TAlert& other) {
