@@ -41,7 +41,7 @@ void TAdvItems::SetDirection(int direction) {
   if (direction != 1 && direction != -1)
     Error("Direction", "Invalid direction " + Str(direction) + " (must be 1 or -1)");
   if (direction == m_direction) return;
-  m_direction = direction;
+  m_direction = int8_t(direction);
   // A sorted list searches by the direction it was sorted in.
   if (m_sorted) Sort();
 }

@@ -160,5 +160,8 @@ class TAdvItems : public TAdvPersistent {
   int m_capacity = 0;  // slots the storage holds; Count <= Capacity
   bool m_sorted = false;
   TAdvDuplicates m_duplicates = TAdvDuplicates::Accept;
-  int m_direction = 1;
+  // 1 or -1, in a byte: with the flags it fills the word after the counts,
+  // so a list's storage follows without a gap (lists number in the
+  // hundreds of thousands).
+  int8_t m_direction = 1;
 };
