@@ -20,7 +20,7 @@
 
 #include "activity/ActivityAlerts.h"
 #include "activity/Sites.h"
-#include "core/AdvBlockPools.h"
+#include "core/AdvBlocks.h"
 #include "core/AdvLists.h"
 
 class THit;

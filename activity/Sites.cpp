@@ -13,7 +13,7 @@
 
 #include "core/AdvAscii.h"
 #include "core/AdvBinaryFilers.h"
-#include "core/AdvBlockPools.h"
+#include "core/AdvBlocks.h"
 #include "core/AdvFilers.h"
 #include "core/AdvObjects.h"
 #include "monitor/Hits.h"
@@ -270,6 +270,12 @@ void TSharedName::Clear() {
   if (m_name) SiteNames().Release(std::exchange(m_name, nullptr));
 }
 
+void TSharedName::Define(TAdvFiler& filer, std::string_view field) {
+  std::string text = filer.IsReader() ? std::string() : Str();
+  filer.Field(field).DefineString(text);
+  if (filer.IsReader()) Assign(text);
+}
+
 // ---------------------------------------------------------------------------
 // The table
 
@@ -283,19 +289,6 @@ constexpr size_t kHeadBytes = 8;
 constexpr size_t BlockBytes(uint32_t room) {
   return kHeadBytes + size_t(room) * sizeof(TSiteEntry) +
          (room > kWalkedSites ? size_t(room) * 2 * sizeof(uint32_t) : 0);
-}
-
-// Most sessions see one site: the blocks of one site come from a pool,
-// which spares each the general allocator's header.
-void* NewBlock(uint32_t room) {
-  return room == 1 ? AdvBlockPoolFor(BlockBytes(1)).Allocate() : ::operator new(BlockBytes(room));
-}
-
-void FreeBlock(void* block, uint32_t room) {
-  if (room == 1)
-    AdvBlockPoolFor(BlockBytes(1)).Free(block);
-  else
-    ::operator delete(block);
 }
 
 uint32_t* IndexOfBlock(TSiteEntry* entries, uint32_t room) {
@@ -364,7 +357,7 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
   if (fresh != room) {
     void* block;
     try {
-      block = NewBlock(fresh);
+      block = AdvAllocateBlock(BlockBytes(fresh));
     } catch (...) {
       SiteNames().Release(text);
       throw;
@@ -378,7 +371,7 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
   entry->m_name = text;
   HeadOf(entries)->Count = count + 1;
   if (entries != m_entries) {
-    if (m_entries) FreeBlock(HeadOf(m_entries), room);
+    if (m_entries) AdvFreeBlock(HeadOf(m_entries), BlockBytes(room));
     m_entries = entries;
     for (uint32_t i = 0; i <= count; ++i) IndexEntry(i);
   } else {
@@ -421,7 +414,7 @@ void TSiteTable::MergeSites(const TSiteTable& other) {
 void TSiteTable::Clear() {
   if (!m_entries) return;
   for (uint32_t i = 0, count = Size(); i < count; ++i) SiteNames().Release(m_entries[i].m_name);
-  FreeBlock(HeadOf(m_entries), Room());
+  AdvFreeBlock(HeadOf(m_entries), BlockBytes(Room()));
   m_entries = nullptr;
 }
 

@@ -98,9 +98,9 @@ class TSiteEntry {
 };
 
 // A text held through the table of shared names that site tables use, for
-// holders that keep a site's name outside a table (a user's latest
-// destination): tens of thousands of holders of a few hundred texts hold
-// one copy of each. Copies share the record.
+// holders outside a table of texts that many of them hold alike (a user's
+// latest destination, an alert's description): tens of thousands of holders
+// of a few hundred texts hold one copy of each. Copies share the record.
 class TSharedName {
  public:
   TSharedName() = default;
@@ -114,6 +114,8 @@ class TSharedName {
   // record fails, the text held before stays.
   void Assign(std::string_view text);
   void Clear();
+  // Reads or writes the text as the string field `field`.
+  void Define(TAdvFiler& filer, std::string_view field);
 
  private:
   const TSiteEntry::TName* m_name = nullptr;

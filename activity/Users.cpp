@@ -122,9 +122,7 @@ void TUser::Define(TAdvFiler& filer) {
   filer.Field("IP").DefineCardinal(m_ip);
   filer.Field("Hits").DefineInteger(m_hits);
   filer.Field("Size").DefineInteger64(m_size);
-  std::string destination = filer.IsReader() ? std::string() : m_destination.Str();
-  filer.Field("Destination").DefineString(destination);
-  if (filer.IsReader()) m_destination.Assign(destination);
+  m_destination.Define(filer, "Destination");
   filer.Field("Protocol").DefineEnumerated(m_protocol);
   DefineHeldObject(filer, "Sessions", m_sessions, [this] { m_sessions.Clear(); });
   DefineActivityAlerts(filer, "Alerts", m_alerts, false);

@@ -27,7 +27,7 @@
 #include "activity/ActivityAlerts.h"
 #include "activity/Sessions.h"
 #include "activity/Summaries.h"
-#include "core/AdvBlockPools.h"
+#include "core/AdvBlocks.h"
 
 class TUserReport;
 

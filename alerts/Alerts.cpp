@@ -47,33 +47,12 @@ TAlert::TAlert(std::string triggerName) : TAlert() {
   m_name = std::move(triggerName);
 }
 
-namespace {
-// The descriptions lately given to alerts on this thread, the latest last.
-constexpr size_t kSharedDescriptions = 16;
-thread_local std::vector<std::shared_ptr<const std::string>> t_descriptions;
-}  // namespace
-
 const std::string& TAlert::Description() const {
-  static const std::string none;
-  return m_description ? *m_description : none;
+  return m_description.Str();
 }
 
-void TAlert::SetDescription(std::string value) {
-  if (m_description && *m_description == value) return;
-  if (value.empty()) {
-    m_description.reset();
-    return;
-  }
-  auto& recent = t_descriptions;
-  for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
-    if (**it == value) {
-      m_description = *it;
-      return;
-    }
-  }
-  m_description = std::make_shared<const std::string>(std::move(value));
-  if (recent.size() >= kSharedDescriptions) recent.erase(recent.begin());
-  recent.push_back(m_description);
+void TAlert::SetDescription(std::string_view value) {
+  m_description.Assign(value);
 }
 
 void TAlert::MergeFrom(const TAlert& other) {
@@ -109,9 +88,7 @@ void TAlert::Assign(const TAdvObject& source) {
 void TAlert::Define(TAdvFiler& filer) {
   TAdvNamed::Define(filer);
   DefineHeldObject(filer, "Hits", m_hits, [this] { m_hits.Clear(); });
-  std::string description = filer.IsReader() ? std::string() : Description();
-  filer.Field("Description").DefineString(description);
-  if (filer.IsReader()) SetDescription(std::move(description));
+  m_description.Define(filer, "Description");
   filer.Field("Alerted").DefineReal(m_alerted);
   filer.Field("User").DefineString(m_user);
   filer.Field("Session").DefineInteger64(m_session);

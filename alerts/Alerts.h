@@ -30,8 +30,9 @@
 #include <unordered_map>
 
 #include "activity/ActivityAlerts.h"
+#include "activity/Sites.h"
 #include "alerts/NameIndexes.h"
-#include "core/AdvBlockPools.h"
+#include "core/AdvBlocks.h"
 #include "core/AdvLists.h"
 #include "core/AdvSets.h"
 
@@ -78,11 +79,10 @@ class TAlert : public TAdvNamed {
   explicit TAlert(std::string triggerName);
 
   TRange& Hits() const { return m_hits; }
-  const std::string& Description() const;
   // Alerts of one trigger carry equal descriptions, and tens of thousands
-  // of alerts may be held: an equal text recently given to another alert
-  // (on this thread) is shared with it rather than copied.
-  void SetDescription(std::string value);
+  // of alerts may be held: equal texts share one copy (TSharedName).
+  const std::string& Description() const;
+  void SetDescription(std::string_view value);
   // Date-time of the latest hit that raised or updated the alert.
   double Alerted() const { return m_alerted; }
   void SetAlerted(double value) { m_alerted = value; }
@@ -126,7 +126,7 @@ class TAlert : public TAdvNamed {
   // Part of the alert rather than an object of its own: one allocation less
   // for each of tens of thousands of alerts.
   mutable TRange m_hits;
-  std::shared_ptr<const std::string> m_description;  // null for none
+  TSharedName m_description;
   double m_alerted = 0;
   std::string m_user;
   int64_t m_session = 0;

@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "alerts/Triggers.h"
-#include "core/AdvBlockPools.h"
+#include "core/AdvBlocks.h"
 #include "core/AdvHashes.h"
 #include "core/AdvLists.h"
 

@@ -96,3 +96,15 @@ size_t TAdvBlockPool::SlabBytes() const {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_slabBytes;
 }
+
+void* AdvAllocateBlock(size_t bytes) {
+  return bytes <= kAdvMostPooledBytes ? AdvBlockPoolFor(bytes).Allocate() : ::operator new(bytes);
+}
+
+void AdvFreeBlock(void* block, size_t bytes) noexcept {
+  if (!block) return;
+  if (bytes <= kAdvMostPooledBytes)
+    AdvBlockPoolFor(bytes).Free(block);
+  else
+    ::operator delete(block);
+}

@@ -20,11 +20,7 @@
 #include <utility>
 #include <vector>
 
-// The storage of TAdvInlineSlots: arrays of up to 64 bytes (the few slots
-// most of the many small collections hold) come from block pools, larger
-// ones from the general allocator.
-void* AdvNewSlotArray(size_t bytes);
-void AdvFreeSlotArray(void* array, size_t bytes) noexcept;
+#include "core/AdvBlocks.h"
 
 template <class T>
 class TAdvInlineSlots {
@@ -35,7 +31,7 @@ class TAdvInlineSlots {
   TAdvInlineSlots() = default;
   TAdvInlineSlots(const TAdvInlineSlots&) = delete;
   TAdvInlineSlots& operator=(const TAdvInlineSlots&) = delete;
-  ~TAdvInlineSlots() { AdvFreeSlotArray(m_slots, Bytes(m_length)); }
+  ~TAdvInlineSlots() { AdvFreeBlock(m_slots, Bytes(m_length)); }
 
   const T& Get(int index) const { return m_slots[size_t(index)]; }
   T& At(int index) { return m_slots[size_t(index)]; }
@@ -47,11 +43,11 @@ class TAdvInlineSlots {
   void Resize(int capacity) {
     const auto n = uint32_t(capacity);
     if (n == m_length) return;
-    T* fresh = n ? static_cast<T*>(AdvNewSlotArray(Bytes(n))) : nullptr;
+    T* fresh = n ? static_cast<T*>(AdvAllocateBlock(Bytes(n))) : nullptr;
     const uint32_t kept = n < m_length ? n : m_length;
     if (kept) std::memcpy(static_cast<void*>(fresh), m_slots, Bytes(kept));
     std::fill(fresh + kept, fresh + n, T{});
-    AdvFreeSlotArray(m_slots, Bytes(m_length));
+    AdvFreeBlock(m_slots, Bytes(m_length));
     m_slots = fresh;
     m_length = n;
   }
@@ -72,7 +68,8 @@ class TAdvInlineSlots {
 
   // A pointer and a length rather than a vector: collections number in the
   // hundreds of thousands (a user's sessions, an alert's hits), and their
-  // capacity is kept by the collection anyway.
+  // capacity is kept by the collection anyway. Small arrays (the few slots
+  // most of them hold) come from the block pools.
   T* m_slots = nullptr;
   uint32_t m_length = 0;
 };

@@ -343,10 +343,6 @@ bool TMonitor::PassesFilters(TMonitorFolder& input, const TVexaHit& hit) {
   return input.Filters().Passes(hit);
 }
 
-void TMonitor::ProcessHit(TVexaHit& hit) {
-  ProcessHit(hit, m_localClock.Now());
-}
-
 void TMonitor::ProcessHit(TVexaHit& hit, double now) {
   if (m_trackingLog) {
     // The line the input made; naming the hit again here emptied it.

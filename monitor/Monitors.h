@@ -174,9 +174,7 @@ class TMonitor : public TAdvPersistent {
   // sorting them for tens of thousands of users is most of a refresh.
   void SetUserReports(bool on) { m_userReports = on; }
   // The per-hit work after filtering: tracking log, users and sessions,
-  // triggers; `now` is the current local date-time (read from the clock
-  // when not given).
-  void ProcessHit(TVexaHit& hit);
+  // triggers; `now` is the current local date-time.
   void ProcessHit(TVexaHit& hit, double now);
   // Marks that an alert was raised and plays its priority's sound when the
   // "PlaySound" setting is on.

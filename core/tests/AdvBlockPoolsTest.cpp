@@ -88,8 +88,8 @@ class TLargerPooled : public TPooled {
 ADV_CLASS_IMPL(TLargerPooled, TPooled)
 
 // Objects of the class take their blocks from the pool of its size; those
-// of a larger descendant, from the general allocator, and each goes back
-// where it came from.
+// of a larger descendant, from the pool of theirs, and each goes back where
+// it came from.
 TEST(AdvBlockPool, APooledClassUsesThePoolOfItsSizeOnly) {
   TAdvBlockPool& pool = AdvBlockPoolFor(sizeof(TPooled));
   const size_t before = pool.BlocksInUse();
