@@ -119,10 +119,12 @@ class TCommandSession {
     }
   }
 
-  // Loads everything under the instance lock; false when that failed (the
-  // reason was shown).
+  // Loads the configuration and the inputs' state under the instance lock;
+  // false when that failed (the reason was shown). The activity (users file)
+  // is neither read nor written by a configuration command.
   bool Load() {
     m_app->SetLockBeforeLoading(true);
+    m_app->SetLoadActivity(false);
     return m_app->Prepare();
   }
 

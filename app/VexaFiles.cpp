@@ -211,6 +211,7 @@ void TVexa::SaveState() {
 }
 
 void TVexa::SaveUsersState(std::vector<std::string>* problems) {
+  if (!m_loadActivity) return;  // never read: saving would empty the file
   TrySave(problems, [&] { SaveUsersFile(m_monitor->Users(), StateFile("Default.Users")); });
 }
 
@@ -222,10 +223,12 @@ void TVexa::SaveOtherState() {
 }
 
 void TVexa::RestoreState() {
-  for (const std::string& error :
-       {LoadUsersFile(m_monitor->Users(), StateFile("Default.Users")),
-        LoadInputsFile(m_monitor->Inputs(), StateFile("Default.Inputs"))})
+  if (m_loadActivity) {
+    const std::string error = LoadUsersFile(m_monitor->Users(), StateFile("Default.Users"));
     if (!error.empty()) ReportProblem(error);
+  }
+  const std::string error = LoadInputsFile(m_monitor->Inputs(), StateFile("Default.Inputs"));
+  if (!error.empty()) ReportProblem(error);
   TMonitorFolders& inputs = m_monitor->Inputs();
   for (int i = 0; i < inputs.Count(); ++i) inputs.Input(i)->Rescan();
   LoadLoaderStates(inputs, StateFile(kLoaderStateFileName));

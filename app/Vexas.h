@@ -75,6 +75,10 @@ class TVexa : public TVarnex {
   // and before any file is read, for work that changes the files without
   // opening the engine. Prepare then fails when another instance runs.
   void SetLockBeforeLoading(bool value) { m_lockBeforeLoading = value; }
+  // Leaves the users file unread (the activity stays empty), for work that
+  // changes only the configuration and never saves the activity: a busy
+  // proxy's users file is tens of megabytes.
+  void SetLoadActivity(bool value) { m_loadActivity = value; }
 
   // --- Start-up and shutdown
   bool Initialise() override;
@@ -194,6 +198,7 @@ class TVexa : public TVarnex {
   bool m_backToBack = false;
   bool m_leaveEngineAtExit = false;
   bool m_lockBeforeLoading = false;
+  bool m_loadActivity = true;
   bool m_finalised = false;
   std::string m_logonArguments;
 

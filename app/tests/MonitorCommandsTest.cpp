@@ -105,6 +105,26 @@ TEST_F(MonitorCommandsTest, ANewInputReadsWhatItsFolderHoldsAlready) {
   EXPECT_NE(run.Out.find("hits: 3 accepted, 0 filtered"), std::string::npos) << run.Out << run.Err;
 }
 
+TEST_F(MonitorCommandsTest, ConfigurationCommandsNeitherReadNorWriteTheActivity) {
+  ForceFolders(ExcludeTrailingDelimiter(m_home.StateFolder()));
+  const std::string users = m_home.StateFolder() + "Default.Users";
+  vexatest::WriteFileText(users, "not a users file");
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{"setting", "set", "Emails.Port", "2525"},
+                                             {"input", "list"},
+                                             {"trigger", "disable", "Large Downloads"}}) {
+    const TResult result = Run(command);
+    EXPECT_EQ(result.Status, 0) << command[0] << ": " << result.Err;
+    EXPECT_EQ(result.Err.find("Default.Users"), std::string::npos) << result.Err;
+  }
+  EXPECT_EQ(vexatest::ReadFileText(users), "not a users file");
+  EXPECT_FALSE(FileExists(users + ".bad"));
+  // The run reads it, finds it damaged and keeps it aside.
+  const TResult run = Run({"run", "--until-idle"});
+  EXPECT_NE(run.Err.find("Default.Users"), std::string::npos) << run.Err;
+  EXPECT_EQ(vexatest::ReadFileText(users + ".bad"), "not a users file");
+}
+
 TEST_F(MonitorCommandsTest, SettingsAreReadAndWrittenByName) {
   EXPECT_EQ(Run({"setting", "get", "Emails.Port"}).Out, "25\n");
   EXPECT_EQ(Run({"setting", "set", "Emails.Port", "2525"}).Status, 0);
