@@ -10,6 +10,9 @@
 // address matched against the certificate's IP entries). TLS 1.2 is the
 // oldest version accepted.
 //
+// The work itself is done by the TLS module (see TlsEngines.h), loaded on
+// the first Begin; when it cannot be loaded, Begin fails with the reason.
+//
 // Thread safety: a session is used by one thread at a time.
 #pragma once
 
@@ -58,7 +61,7 @@ class TTlsSession {
   std::string ProtocolName() const;
 
  private:
-  TTlsStatus Outcome(int result);
+  TTlsStatus Outcome(TTlsStatus status);
 
   struct TState;
   std::unique_ptr<TState> m_state;
