@@ -398,7 +398,20 @@ void TVexa::SetAllInputsEnabled(bool enabled) {
 void TVexa::Finalise() {
   if (m_finalised) return;
   m_finalised = true;
-  // 1-2: the threads stop before anything they use goes.
+  // 1-2: the threads stop before anything they use goes. The inputs' go
+  // first: the hits their rings still hold were read (the saved positions
+  // are past them) and are taken in while the store and the dispatcher are
+  // still there.
+  if (m_monitor) {
+    try {
+      m_monitor->StopInputs();
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+    // The windows show what came in since the last refresh, those hits'
+    // alerts among it.
+    if (Started()) RefreshViews();
+  }
   StopDispatcher();
   if (m_monitor) {
     try {

@@ -183,6 +183,11 @@ void TMonitor::Close() {
   if (failure) std::rethrow_exception(failure);
 }
 
+void TMonitor::StopInputs() {
+  m_inputs->StopAll();
+  if (m_open) ServeInputs(true);
+}
+
 void TMonitor::Restart() {
   Close();
   Open();
@@ -242,10 +247,28 @@ void TMonitor::SaveIndex() {
 bool TMonitor::ProcessCycle() {
   if (!m_open) return false;
   ++m_counters.Cycles;
+  ServeInputs(false);
+  return HasQueuedHits();
+}
+
+void TMonitor::ServeInputs(bool drain) {
   try {
     RefreshEnrichers();
     m_hitIndex->BeginBatch();
-    for (int i = 0; i < m_inputs->Count(); ++i) ServeInput(*m_inputs->Input(i));
+    for (int i = 0; i < m_inputs->Count(); ++i) {
+      TMonitorFolder& input = *m_inputs->Input(i);
+      if (!drain) {
+        ServeInput(input);
+        continue;
+      }
+      while (input.HasHits()) {
+        try {
+          TakeHits(input, UINT32_MAX);
+        } catch (const std::exception& e) {
+          Report(e.what());  // that hit is gone; the others still count
+        }
+      }
+    }
   } catch (const std::exception& e) {
     Report(e.what());
   }
@@ -258,7 +281,6 @@ bool TMonitor::ProcessCycle() {
   // Writes the alert lines and flushes the tracking log.
   DispatchQueuedAlerts();
   HandleStoreRestart();
-  return HasQueuedHits();
 }
 
 void TMonitor::ServeInput(TMonitorFolder& input) {
@@ -270,6 +292,10 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
     input.ClearPending();
   }
   if (!input.Enabled()) return;
+  TakeHits(input, kInputBudget);
+}
+
+void TMonitor::TakeHits(TMonitorFolder& input, uint32_t budget) {
   const uint32_t start = platform::TickCount();
   bool userAhead = false;  // userCode is the user's of the hit one place ahead
   uint32_t userCode = 0;
@@ -278,7 +304,7 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
   uint32_t elapsed = 0;
   uint32_t nowElapsed = 0;
   double now = m_localClock.Now();
-  while (input.HasHits() && (elapsed = platform::TicksSince(start)) < kInputBudget) {
+  while (input.HasHits() && (elapsed = platform::TicksSince(start)) < budget) {
     if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
     if (userAhead) m_users->PrefetchChain(userCode);
     userAhead = false;

@@ -148,6 +148,11 @@ class TMonitor : public TAdvPersistent {
   // Closes the hit file, stops every input, closes the profiles and the
   // host, file-type and department tables.
   void Close();
+  // Stops every input's thread and takes in the hits their rings still
+  // hold, of enabled and disabled inputs alike: the inputs' read positions
+  // are already past them, so they are counted now or never. The first step
+  // of shutting down, while the store and the dispatcher are still there.
+  void StopInputs();
   void Restart();
   bool IsOpen() const { return m_open; }
   // Empties users, the hit index, both user reports, the alert groups and
@@ -212,8 +217,16 @@ class TMonitor : public TAdvPersistent {
   ~TMonitor() override;
 
  private:
+  // One batch over the inputs: each enabled input's turn (ServeInput), or
+  // with `drain` every hit queued at any input; then the batch's end, the
+  // alerts' dispatch and a store restart if one is due.
+  void ServeInputs(bool drain);
   // One input's turn in the cycle.
   void ServeInput(TMonitorFolder& input);
+  // Takes the input's queued hits through filters and ProcessHit until none
+  // is left or `budget` milliseconds have gone. A hit that fails is removed
+  // and its error thrown.
+  void TakeHits(TMonitorFolder& input, uint32_t budget);
   // Makes a new enricher when the tables changed since the last, and gives
   // every input whose enricher is older one of its own.
   void RefreshEnrichers();

@@ -12,6 +12,8 @@ Usage: monitor_end_to_end.py VEXA_MONITOR SMTP_FIXTURE
    a second instance is refused meanwhile.
 3. Appends more lines (and rotates again) while the program is stopped, and
    runs `run --until-idle`: it must read exactly the new lines.
+4. Appends a backlog, stops `run` with SIGTERM as soon as it has begun on
+   it, and runs `run --until-idle`: the two runs count every line once.
 
 Exits 0 when every check passed; prints what failed otherwise.
 """
@@ -114,12 +116,18 @@ def alert_count(folder):
     return sum(1 for l in tracking_lines(folder) if l.split("\t")[5:6] not in (["-"], []))
 
 
-def wait_for(predicate, timeout):
+def tracking_size(folder):
+    return sum(os.path.getsize(name) for name in glob.glob(os.path.join(folder, "**", "*"),
+                                                            recursive=True)
+               if os.path.isfile(name))
+
+
+def wait_for(predicate, timeout, step=0.1):
     deadline = time.time() + timeout
     while time.time() < deadline:
         if predicate():
             return True
-        time.sleep(0.1)
+        time.sleep(step)
     return predicate()
 
 
@@ -256,6 +264,29 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
     check(alert_count(tracking) == 3, "three alert lines in all, not %d" % alert_count(tracking))
     check(wait_for(lambda: os.path.exists(os.path.join(smtp_folder, "msg-0003.eml")), 10),
           "third alert e-mail arrived")
+
+    # --- Third run: stopped in the middle of a backlog. What its input had
+    # read but not yet taken in is counted before it ends, so together with
+    # the run that finishes the backlog every line counts once.
+    backlog = 60000
+    size_before = tracking_size(tracking)
+    generator.append(backlog, chunk=5000)
+    running = subprocess.Popen([MONITOR, "run"], env=ENV, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    check(wait_for(lambda: tracking_size(tracking) > size_before, 60, step=0.005),
+          "the third run began on the backlog")
+    running.send_signal(signal.SIGTERM)
+    out, err = running.communicate(timeout=60)
+    check(running.returncode == 0, "third run ended cleanly (%d): %s" % (running.returncode, err))
+    stopped = sum(summary_of(out)[:2])
+    result = monitor("run", "--until-idle")
+    resumed = sum(summary_of(result.stdout)[:2])
+    check(stopped + resumed == backlog, "stopped and resumed runs counted %d+%d of %d lines" % (
+        stopped, resumed, backlog))
+    check(activity_count(tracking) == generator.written, "no line lost or read twice: %d lines "
+          "for %d" % (activity_count(tracking), generator.written))
+    if not 0 < stopped < backlog:
+        print("note: the stop came at %d of %d lines, not in the middle" % (stopped, backlog))
 
 
 if __name__ == "__main__":

@@ -74,6 +74,35 @@ TEST_F(MonitorTest, DrainsABacklogOverCyclesServingEveryInputEachCycle) {
   EXPECT_TRUE(m_monitor->HitsAccepted());
 }
 
+// Hits an input has read but the engine has not yet taken are taken in when
+// the inputs stop, those of an input disabled meanwhile too: the read
+// positions are past them, so they count now or never. Nothing is left
+// queued, and reading on continues after the last line read.
+TEST_F(MonitorTest, StoppingTheInputsTakesInWhatTheirRingsHold) {
+  EnableTrackingLog();
+  const int64_t t = UtcMs(2024, 3, 5, 9, 0, 0);
+  TMonitorFolder& first = AddInput("first");
+  TMonitorFolder& second = AddInput("second");
+  Feed(first, Lines(1500, "anna", t));  // the ring takes 1024 of them
+  Feed(second, Lines(300, "bert", t));
+  m_clock.SetStep(1);
+  EXPECT_TRUE(m_monitor->ProcessCycle());  // 99 of each
+  second.SetEnabled(false);
+
+  m_monitor->StopInputs();
+  EXPECT_FALSE(first.HasHits());
+  EXPECT_FALSE(second.HasHits());
+  EXPECT_EQ(m_monitor->Counters().Accepted, 1024 + 300);
+  EXPECT_EQ(m_monitor->Users().FindUser("anna")->Hits(), 1024);
+  EXPECT_EQ(m_monitor->Users().FindUser("bert")->Hits(), 300);
+  EXPECT_EQ(TrackingLines().size(), 1324u);
+
+  first.Pass();
+  Drain();
+  EXPECT_EQ(m_monitor->Users().FindUser("anna")->Hits(), 1500);
+  EXPECT_EQ(TrackingLines().size(), 1800u);
+}
+
 // The tables rename source and destination, give the department and the
 // file-type alias; a profile the loader set stays, an empty one is found by
 // keywords, and one no profile claims is "Miscellaneous".
