@@ -411,7 +411,9 @@ int Run(TCommandSession& session, TArguments& args) {
   session.Out() << TConsoleWindows::SummaryLine(counters.Accepted, counters.Filtered,
                                                 console.AlertCount(), console.IssueCount())
                 << std::endl;
-  return status == 0 ? kDone : kFailed;
+  // A state or configuration file the exit could not write was shown as an
+  // error; the run did not end well.
+  return status == 0 && app.SaveProblems().empty() ? kDone : kFailed;
 }
 
 int Dispatch(TCommandSession& session, const std::vector<std::string>& words) {

@@ -1,6 +1,7 @@
 // TVexa's folders and files: the folder tables, the first start of a user,
 // the settings file, the state files and the configuration files, and the
 // run-at-logon entry.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -49,14 +50,14 @@ std::string LoadKeepingBad(TAdvPersistent& live, const std::string& fileName) {
   return {};
 }
 
-// Runs a save; a failure is ignored (the next save tries again) but kept
-// for the caller's report.
+// Runs a save; a failure does not stop the other saves (and the next save
+// tries again) but is kept for the caller's report.
 template <class F>
-void TrySave(std::vector<std::string>* problems, F&& save) {
+void TrySave(std::vector<std::string>& problems, F&& save) {
   try {
     save();
   } catch (const std::exception& error) {
-    if (problems) problems->push_back(TAdvApplication::ErrorText(error));
+    problems.push_back(TAdvApplication::ErrorText(error));
   }
 }
 
@@ -206,20 +207,33 @@ void TVexa::SaveSettingsFile() {
 // State
 
 void TVexa::SaveState() {
-  SaveUsersState(&m_loadProblems);
-  SaveOtherState();
+  std::vector<std::string> problems;
+  SaveUsersState(problems);
+  SaveOtherState(problems);
+  ReportSaveProblems(std::move(problems), false);
 }
 
-void TVexa::SaveUsersState(std::vector<std::string>* problems) {
+void TVexa::SaveUsersState(std::vector<std::string>& problems) {
   if (!m_loadActivity) return;  // never read: saving would empty the file
   TrySave(problems, [&] { SaveUsersFile(m_monitor->Users(), StateFile("Default.Users")); });
 }
 
-void TVexa::SaveOtherState() {
+void TVexa::SaveOtherState(std::vector<std::string>& problems) {
   TMonitorFolders& inputs = m_monitor->Inputs();
-  TrySave(&m_loadProblems, [&] { SaveInputsFile(inputs, StateFile("Default.Inputs")); });
-  TrySave(&m_loadProblems, [&] { SaveLoaderStates(inputs, StateFile(kLoaderStateFileName)); });
-  TrySave(&m_loadProblems, [&] { m_monitor->SaveIndex(); });
+  TrySave(problems, [&] { SaveInputsFile(inputs, StateFile("Default.Inputs")); });
+  TrySave(problems, [&] { SaveLoaderStates(inputs, StateFile(kLoaderStateFileName)); });
+  TrySave(problems, [&] { m_monitor->SaveIndex(); });
+}
+
+void TVexa::ReportSaveProblems(std::vector<std::string> problems, bool always) {
+  if (m_windows) {
+    for (const std::string& problem : problems) {
+      const bool told = std::find(m_saveProblems.begin(), m_saveProblems.end(), problem) !=
+                        m_saveProblems.end();
+      if (always || !told) m_windows->ShowError("Error", problem);
+    }
+  }
+  m_saveProblems = std::move(problems);
 }
 
 void TVexa::RestoreState() {
@@ -271,7 +285,13 @@ void TVexa::SaveTriggers() {
 }
 
 void TVexa::SaveConfigurationFiles() {
-  TrySave(&m_loadProblems, [&] { SaveTriggers(); });
+  std::vector<std::string> problems;
+  SaveConfigurationFiles(problems);
+  ReportSaveProblems(std::move(problems), true);
+}
+
+void TVexa::SaveConfigurationFiles(std::vector<std::string>& problems) {
+  TrySave(problems, [&] { SaveTriggers(); });
   const struct {
     TAdvPersistent* Table;
     const char* Folder;
@@ -284,14 +304,14 @@ void TVexa::SaveConfigurationFiles() {
       {&m_monitor->Departments(), "Default Aliases", "Default.Departments"},
   };
   for (const auto& file : files)
-    TrySave(&m_loadProblems,
-            [&] { file.Table->SaveToFile(ConfigurationFile(file.Folder, file.File)); });
+    TrySave(problems, [&] { file.Table->SaveToFile(ConfigurationFile(file.Folder, file.File)); });
 }
 
 void TVexa::SaveAll() {
+  std::vector<std::string> problems;
   if (m_windows) m_windows->StorePositions(*m_settings);
-  TrySave(&m_loadProblems, [&] { SaveSettingsFile(); });
-  TrySave(&m_loadProblems,
+  TrySave(problems, [&] { SaveSettingsFile(); });
+  TrySave(problems,
           [&] { SaveExtensionsFile(*m_extensions, m_settingsFolder + kExtensionsFileName); });
   ForceFolders({"Triggers", "Profiles", "Aliases", "Loaders", "Sounds", "Default Triggers",
                 "Default Profiles", "Default Aliases", "Default Loader", "State", "Temp"});
@@ -304,7 +324,7 @@ void TVexa::SaveAll() {
   try {
     users = std::thread([&] {
       try {
-        SaveUsersState(&usersProblems);
+        SaveUsersState(usersProblems);
       } catch (...) {
         // TrySave reports every error of the EAdvanced family; nothing else
         // may leave the thread.
@@ -312,18 +332,19 @@ void TVexa::SaveAll() {
       }
     });
   } catch (const std::system_error&) {
-    SaveUsersState(&usersProblems);
+    SaveUsersState(usersProblems);
   }
-  SaveOtherState();
-  SaveConfigurationFiles();
+  SaveOtherState(problems);
+  SaveConfigurationFiles(problems);
   if (users.joinable()) users.join();
-  m_loadProblems.insert(m_loadProblems.end(), usersProblems.begin(), usersProblems.end());
+  problems.insert(problems.end(), usersProblems.begin(), usersProblems.end());
   if (m_sharedFiles) {
-    TrySave(&m_loadProblems, [&] {
+    TrySave(problems, [&] {
       m_sharedFiles->AliasesChanged();
       m_sharedFiles->ProfilesChanged();
     });
   }
+  ReportSaveProblems(std::move(problems), true);
 }
 
 // ---------------------------------------------------------------------------

@@ -115,11 +115,17 @@ class TVexa : public TVarnex {
   void SetAllInputsEnabled(bool enabled);
 
   // --- Files
+  // The saves write every file whatever became of the others. A file that
+  // could not be written is shown (ShowError): at the end of SaveAll always,
+  // after SaveState when that failure was not already shown by the one
+  // before (a full disk is not told every five minutes). SaveProblems lists
+  // what the latest of them could not write.
   // Users, inputs, loader states and the hit index.
   void SaveState();
   void RestoreState();
   // Settings, extensions, state, configuration files and shared copies.
   void SaveAll();
+  const std::vector<std::string>& SaveProblems() const { return m_saveProblems; }
   // The settings file alone ("Vexa22.Settings"): the application object's
   // "Paths", "Version" and "Settings".
   void LoadSettingsFile();
@@ -172,10 +178,14 @@ class TVexa : public TVarnex {
   ~TVexa() override;
 
  private:
-  // The two parts of SaveState: the users file (its problems to `problems`)
-  // and the rest.
-  void SaveUsersState(std::vector<std::string>* problems);
-  void SaveOtherState();
+  // The two parts of SaveState: the users file and the rest; what could not
+  // be written goes to `problems`.
+  void SaveUsersState(std::vector<std::string>& problems);
+  void SaveOtherState(std::vector<std::string>& problems);
+  void SaveConfigurationFiles(std::vector<std::string>& problems);
+  // Shows the problems of a save (`always`, or those the last save did not
+  // have) and keeps them as SaveProblems.
+  void ReportSaveProblems(std::vector<std::string> problems, bool always);
 
   void CreateParts();
   void FillFolderTables();
@@ -221,6 +231,7 @@ class TVexa : public TVarnex {
   uint32_t m_lastRefresh = 0;
   uint32_t m_lastSave = 0;
   std::vector<std::string> m_loadProblems;
+  std::vector<std::string> m_saveProblems;
   TMonitorCounters m_finalCounters;
   // Send failures recorded on the dispatcher's thread, reported by the main
   // thread at the next refresh.

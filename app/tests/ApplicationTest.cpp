@@ -119,6 +119,32 @@ TEST_F(ApplicationTest, ADamagedStateFileIsKeptAsBadAndTheStartGoesOn) {
   EXPECT_EQ(app->LoadProblems().size() >= 2, true);
 }
 
+// A state file that cannot be written (a folder stands in its place) is
+// shown as an error; the other files are written all the same. The periodic
+// save does not show the same failure again, the full save does.
+TEST_F(ApplicationTest, AFileThatCannotBeSavedIsShownAndTheOthersAreSaved) {
+  std::filesystem::create_directories(m_home.StateFolder() + "Default.Users/in the way");
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Initialise());
+  std::filesystem::remove(m_home.StateFolder() + "Default.Inputs");
+  windows.Errors.clear();
+
+  app->SaveState();
+  ASSERT_EQ(windows.Errors.size(), 1u);
+  EXPECT_NE(windows.Errors[0].find("Default.Users"), std::string::npos) << windows.Errors[0];
+  EXPECT_EQ(app->SaveProblems().size(), 1u);
+  EXPECT_TRUE(FileExists(m_home.StateFolder() + "Default.Inputs"));
+  app->SaveState();
+  EXPECT_EQ(windows.Errors.size(), 1u);
+
+  app->SaveAll();
+  ASSERT_EQ(windows.Errors.size(), 2u);
+  EXPECT_EQ(windows.Errors[1], windows.Errors[0]);
+  EXPECT_TRUE(FileExists(m_home.SettingsFolder() + "Vexa22.Settings"));
+  app->Finalise();
+}
+
 TEST_F(ApplicationTest, ADamagedSettingsFileKeepsTheDefaultsAndIsKeptAside) {
   std::filesystem::create_directories(m_home.SettingsFolder());
   WriteFileText(m_home.SettingsFolder() + "Vexa22.Settings", "<object class=\"Vexa\"><broken");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/tests/VexaTestSupport.h"
@@ -123,6 +124,15 @@ TEST_F(MonitorCommandsTest, ConfigurationCommandsNeitherReadNorWriteTheActivity)
   const TResult run = Run({"run", "--until-idle"});
   EXPECT_NE(run.Err.find("Default.Users"), std::string::npos) << run.Err;
   EXPECT_EQ(vexatest::ReadFileText(users + ".bad"), "not a users file");
+  EXPECT_EQ(run.Status, 0);
+
+  // A users file the exit cannot write is an error, and the run's status.
+  std::filesystem::remove(users);
+  ForceFolders(users + "/in the way");
+  const TResult unsaved = Run({"run", "--until-idle"});
+  EXPECT_EQ(unsaved.Status, 1);
+  EXPECT_NE(unsaved.Err.find("error: "), std::string::npos) << unsaved.Err;
+  EXPECT_NE(unsaved.Out.find("hits: 0 accepted"), std::string::npos) << unsaved.Out;
 }
 
 TEST_F(MonitorCommandsTest, SettingsAreReadAndWrittenByName) {
