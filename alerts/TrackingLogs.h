@@ -34,15 +34,20 @@
 // A file that cannot be opened costs the lines that needed it; it is tried
 // again on the next line for it, but no more than once every kRetryInterval
 // milliseconds, so a missing folder does not cost a failed open per hit. A
-// file that cannot be written is closed and its collected lines are lost;
-// the next line for it opens it afresh.
+// file that cannot be written (a full disk) is cut back to its last whole
+// line and closed, and its collected lines are lost; the next line for it
+// opens it afresh. Lost lines are told to the error handler: once when the
+// losing begins, and again only after a line has been written since and no
+// sooner than kTellInterval milliseconds after the last telling.
 //
 // Thread safety: none; the engine calls it on the main thread.
 // FormatActivityLine touches no log and may run on any thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +71,7 @@ class TTrackingLog : public TAdvObject {
   // Collected bytes that make the block go to the file.
   static constexpr size_t kBlockSize = 64 * 1024;
   static constexpr uint32_t kRetryInterval = 1000;
+  static constexpr uint32_t kTellInterval = 60000;
   static constexpr size_t kMaxOpenFiles = 32;
   // The longest file name the file system takes.
   static constexpr size_t kMaxFileName = 255;
@@ -83,6 +89,9 @@ class TTrackingLog : public TAdvObject {
   void SetHitStore(THitIndicies* store) { m_hitStore = store; }
   // The four-part version in the "#Software" directive.
   void SetVersionText(std::string version) { m_version = std::move(version); }
+  // Told when lines start being lost (see the file comment).
+  using TErrorHandler = std::function<void(const std::string& message)>;
+  void SetOnError(TErrorHandler handler) { m_onError = std::move(handler); }
 
   // The activity line of a hit that passed its input's filters.
   void WriteHit(const THit& hit);
@@ -166,7 +175,9 @@ class TTrackingLog : public TAdvObject {
   std::unique_ptr<TOpenFile> OpenFile(const std::string& folder, const std::string& name);
   void BuildFileName(std::string& name, std::string_view date, std::string_view user) const;
   // Writes the file's collected lines; false (and nothing kept) on failure.
-  static bool WriteOut(TOpenFile& file);
+  bool WriteOut(TOpenFile& file);
+  // Lines are being lost through `error`: told unless already told.
+  void Losing(const std::exception& error);
   // Writes out and closes the file at `index` of m_files.
   void CloseAt(size_t index);
 
@@ -175,6 +186,9 @@ class TTrackingLog : public TAdvObject {
   TAliases* m_departments = nullptr;
   THitIndicies* m_hitStore = nullptr;
   std::string m_version = kDefaultVersion;
+  TErrorHandler m_onError;
+  bool m_losing = false;  // lines lost, and none written since
+  std::optional<uint32_t> m_toldTick;
 
   std::vector<std::unique_ptr<TOpenFile>> m_files;  // at most kMaxOpenFiles
   TOpenFile* m_current = nullptr;                   // the file of the last line, in m_files or null

@@ -100,13 +100,15 @@ void TVexa::CreateParts() {
   if (m_partsMade) return;
   m_monitor = AdvNew<TMonitor>();
   m_monitor->SetSettings(m_settings.Get());
-  m_monitor->SetOnError([this](const std::string& message) {
+  const auto showError = [this](const std::string& message) {
     if (m_windows) m_windows->ShowError("Error", message);
-  });
+  };
+  m_monitor->SetOnError(showError);
   m_libraries = AdvNew<TLoaderLibraries>();
   m_extensions = AdvNew<TVexaExtensions>();
   m_trackingLog = AdvNew<TTrackingLog>();
   m_trackingLog->SetSettings(m_settings.Get());
+  m_trackingLog->SetOnError(showError);
   m_trackingLog->SetUserNames(&m_monitor->UserNames());
   m_trackingLog->SetDepartments(&m_monitor->Departments());
   m_trackingLog->SetHitStore(&m_monitor->HitIndex());

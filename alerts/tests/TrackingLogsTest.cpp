@@ -1,8 +1,10 @@
 #include "alerts/TrackingLogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -292,12 +294,19 @@ TEST_F(TrackingLogTest, LocaleTimeSeparatorIsUsed) {
 }
 
 TEST_F(TrackingLogTest, UnopenableFileDropsLinesAndRecoversLater) {
+  std::vector<std::string> errors;
+  m_log->SetOnError([&](const std::string& message) { errors.push_back(message); });
   const std::string missing = m_folder + "/later";
   m_settings->SetTrackingLogLocation(missing);
   platform::TManualClock clock(UtcFromLocalDateTime(EncodeDateTime(2009, 1, 31, 12, 0, 0)), 5000);
   platform::SetCurrentClock(&clock);
   m_log->WriteHit(*MakeHit({}));
   EXPECT_EQ(m_log->FileName(), "");
+  clock.Advance(TTrackingLog::kRetryInterval);
+  m_log->WriteHit(*MakeHit({}));
+  // Lost lines are told once, not once a line.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Tracking log lines are being lost: ", 0), 0u) << errors[0];
   fs::create_directory(missing);
   // Within the retry interval the open is not tried again.
   m_log->WriteHit(*MakeHit({}));
@@ -308,6 +317,53 @@ TEST_F(TrackingLogTest, UnopenableFileDropsLinesAndRecoversLater) {
   const std::string text = vexatest::ReadFileText(missing + "/" + DayFile("2009-01-31"));
   EXPECT_EQ(text.find(kDirectives), 0u);
   EXPECT_EQ(Split(text, "\r\n").size(), 3u + 1 + 1);  // directives, one line, final empty
+  // Written again, so a new failure is told again, but not within a minute
+  // of the last telling.
+  fs::remove_all(missing);
+  clock.Advance(TTrackingLog::kRetryInterval);
+  m_log->WriteHit(*MakeHit({}));
+  EXPECT_EQ(errors.size(), 1u);
+  fs::create_directory(missing);
+  clock.Advance(TTrackingLog::kTellInterval);
+  m_log->WriteHit(*MakeHit({}));
+  m_log->Close();
+  fs::remove_all(missing);
+  clock.Advance(TTrackingLog::kRetryInterval);
+  m_log->WriteHit(*MakeHit({}));
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+// A file that can take only part of the lines (a full disk; here a limit on
+// the process's file size) is cut back to its last whole line, the loss is
+// told once, and the lines written once there is room follow a whole line.
+TEST_F(TrackingLogTest, AFullDiskLeavesWholeLinesOnly) {
+  std::vector<std::string> errors;
+  m_log->SetOnError([&](const std::string& message) { errors.push_back(message); });
+  const std::string name = DayFile("2009-01-31");
+  m_log->WriteHit(*MakeHit({}));
+  m_log->Flush();
+  const std::string whole = File(name);
+  ASSERT_EQ(Lines(name).size(), 1u);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = whole.size() + 20;  // room for part of one more line
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  for (int i = 0; i < 3; ++i) {
+    m_log->WriteHit(*MakeHit({}));
+    m_log->Flush();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+
+  EXPECT_EQ(File(name), whole);
+  EXPECT_EQ(errors.size(), 1u);
+  m_log->WriteHit(*MakeHit({}));
+  m_log->Flush();
+  EXPECT_EQ(Lines(name).size(), 2u);
+  EXPECT_EQ(File(name).substr(0, whole.size()), whole);
 }
 
 TEST_F(TrackingLogTest, KeepsFilesOpenWhileUsedAndClosesIdleOnesAtFlush) {
