@@ -16,6 +16,7 @@
 #include "core/AdvDates.h"
 #include "core/AdvFactories.h"
 #include "core/AdvFilers.h"
+#include "core/AdvPaths.h"
 #include "core/AdvXMLFilers.h"
 #include "mail/EmailTasks.h"
 #include "monitor/CompressFiles.h"
@@ -124,11 +125,11 @@ std::vector<std::string> TMonitor::TakeErrors() {
 }
 
 std::string TMonitor::IndexFileName() const {
-  return m_stateFolder + "/" + kIndexFileName;
+  return IncludeTrailingDelimiter(m_stateFolder) + kIndexFileName;
 }
 
 std::string TMonitor::HitFileName() const {
-  return m_stateFolder + "/" + kHitFileName;
+  return IncludeTrailingDelimiter(m_stateFolder) + kHitFileName;
 }
 
 // ---------------------------------------------------------------------------
