@@ -9,15 +9,16 @@
 // into one buffer owned by the reader, so a pass over many lines costs one
 // read per block and no allocation per line. A line longer than the buffer
 // is reported as TooLong with its offsets once its LF is in the file, so the
-// caller can skip it.
+// caller can skip it. The buffer is there only while a file is being read
+// (Release gives it back): an input may follow thousands of files.
 //
 // Thread safety: one reader belongs to one file being read on one thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 // Where the reader takes its bytes from.
 class TLogSource {
@@ -45,6 +46,8 @@ class TLineReader {
 
   // Forgets buffered bytes (a new file, or the file changed under us).
   void Reset();
+  // Forgets them and gives the buffer back; the next read takes a new one.
+  void Release();
   // The line starting at `index`, reading no further than `limit` (the size
   // of the file as the host last saw it). Line: `line` is filled and stays
   // valid until the next call. NeedMore: no complete line before `limit`.
@@ -56,7 +59,8 @@ class TLineReader {
   // Makes the buffer start at `index` and hold as much as it can.
   void Fill(TLogSource& source, int64_t index, int64_t limit);
 
-  std::vector<char> m_buffer;
-  int64_t m_start = 0;  // file offset of m_buffer[0]
-  size_t m_length = 0;  // valid bytes in m_buffer
+  size_t m_capacity;
+  std::unique_ptr<char[]> m_buffer;  // m_capacity bytes, or none
+  int64_t m_start = 0;               // file offset of m_buffer[0]
+  size_t m_length = 0;               // valid bytes in m_buffer
 };

@@ -64,7 +64,7 @@ void TLogFileFormat::Begin() {
 }
 
 void TLogFileFormat::End() {
-  m_reader.Reset();
+  m_reader.Release();
 }
 
 bool TLogFileFormat::HasMore() {

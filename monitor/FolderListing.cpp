@@ -35,6 +35,10 @@
 // says, see TFile::OpenInput).
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "classify/AdvMasks.h"
 #include "core/AdvDates.h"
@@ -221,14 +225,36 @@ void TFolder::ListEntries() {
   std::vector<TBefore> before;
   for (int i = 0; i < Inputs().Count(); ++i)
     if (auto* file = AdvCast<TFile>(Inputs().Input(i))) before.push_back({CopyOf(*file)});
-  // A state without identity (stored before identities were kept) belongs
-  // to the file under its name.
-  auto holds = [this](const TFile& state, const TListed& entry) {
-    return SameFile(state, entry) || (state.Inode() == 0 && state.Name() == Name() + entry.Name);
+  // The states by identity, and a state without identity (stored before
+  // identities were kept) by the name of the file it belongs to; each in the
+  // order of `before`, since the first unclaimed state of an entry claims it
+  // (a folder of thousands of files is listed on every pass).
+  std::map<std::pair<uint64_t, uint64_t>, std::vector<size_t>> byIdentity;
+  std::unordered_map<std::string, std::vector<size_t>> byName;
+  for (size_t i = 0; i < before.size(); ++i) {
+    const TFile& state = *before[i].State;
+    if (state.Inode() != 0) byIdentity[{state.Device(), state.Inode()}].push_back(i);
+    if (state.Inode() == 0) byName[state.Name()].push_back(i);
+  }
+  const auto firstUnclaimed = [&before](const std::vector<size_t>* states) {
+    if (states)
+      for (const size_t i : *states)
+        if (!before[i].Claimed) return i;
+    return before.size();
+  };
+  // The first unclaimed state that holds the entry's file, or before.size().
+  auto claimFor = [&](const TListed& entry, const std::string& path) {
+    const auto identity = byIdentity.find({entry.Identity.Device, entry.Identity.Inode});
+    const auto name = byName.find(path);
+    return std::min(
+        entry.Identity.Inode == 0 || identity == byIdentity.end()
+            ? before.size()
+            : firstUnclaimed(&identity->second),
+        firstUnclaimed(name == byName.end() ? nullptr : &name->second));
   };
 
   std::vector<TFile*> placed;
-  std::vector<std::string> seen;
+  std::unordered_set<std::string> seen;
   auto place = [&](TFile* file, TListed& entry) {
     file->SetIdentity(entry.Identity.Device, entry.Identity.Inode);
     file->SetCount(entry.Status.Size);
@@ -245,7 +271,7 @@ void TFolder::ListEntries() {
       file->SetFingerprint({entry.HeadLength, FingerprintHash(entry.Head, entry.HeadLength)});
     entry.Placed = true;
     placed.push_back(file);
-    seen.push_back(file->Name());
+    seen.insert(file->Name());
   };
 
   // Phase 1: files read before, under this name or another, whose content
@@ -254,12 +280,10 @@ void TFolder::ListEntries() {
     if (entry.IsFolder) continue;
     const std::string path = Name() + entry.Name;
     TAdvRef<TFile> state;
-    for (TBefore& old : before)
-      if (!old.Claimed && holds(*old.State, entry)) {
-        old.Claimed = true;
-        state = old.State;
-        break;
-      }
+    if (const size_t claimed = claimFor(entry, path); claimed < before.size()) {
+      before[claimed].Claimed = true;
+      state = before[claimed].State;
+    }
     if (!state)
       for (size_t i = 0; i < m_departed.size(); ++i)
         if (SameFile(*m_departed[i].State, entry)) {
@@ -339,6 +363,6 @@ void TFolder::ListEntries() {
       if (!present) Inputs().DeleteByIndex(i);
       continue;
     }
-    if (std::find(seen.begin(), seen.end(), child->Name()) == seen.end()) Inputs().DeleteByIndex(i);
+    if (!seen.contains(child->Name())) Inputs().DeleteByIndex(i);
   }
 }

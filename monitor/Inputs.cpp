@@ -145,16 +145,48 @@ TContained::TContained() {
   SetSorted(true);
 }
 
+namespace {
+
+// The children's order of names: ASCII case ignored, and names that differ
+// in case only (two files to this file system) by their bytes.
+int CompareChildNames(std::string_view a, std::string_view b) {
+  if (const int byText = CompareTextAscii(a, b)) return byText;
+  const int byBytes = a.compare(b);
+  return byBytes < 0 ? -1 : byBytes > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int TContained::CompareEntries(TAdvObject* a, TAdvObject* b) const {
   bool aFile = AdvCast<TStreamInput>(a) != nullptr, bFile = AdvCast<TStreamInput>(b) != nullptr;
   if (aFile != bFile) return aFile ? -1 : 1;
-  return CompareTextAscii(static_cast<TInput*>(a)->Name(), static_cast<TInput*>(b)->Name());
+  return CompareChildNames(static_cast<TInput*>(a)->Name(), static_cast<TInput*>(b)->Name());
 }
 
 TInput* TContained::Find(std::string_view path) const {
-  for (int i = Count() - 1; i >= 0; --i)
-    if (SameTextAscii(Input(i)->Name(), path)) return Input(i);
-  return nullptr;
+  // Kept sorted: the files, then the folders, each in name order. A folder
+  // of a path is preferred to a file of it, as the walk from the end did.
+  int files = 0;
+  for (int high = Count(); files < high;) {
+    const int middle = files + (high - files) / 2;
+    if (AdvCast<TStreamInput>(Input(middle)))
+      files = middle + 1;
+    else
+      high = middle;
+  }
+  const auto search = [&](int low, int high) -> TInput* {
+    const int end = high;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (CompareChildNames(Input(middle)->Name(), path) < 0)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low < end && Input(low)->Name() == path ? Input(low) : nullptr;
+  };
+  if (TInput* folder = search(files, Count())) return folder;
+  return search(0, files);
 }
 
 TInput* TContainer::AddChild(TInput* child) {

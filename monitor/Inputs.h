@@ -3,7 +3,8 @@
 //
 // TInput is the base of every node; its Name is the full path (a folder's
 // ends with the path delimiter). TFolder lists itself (Search on) and keeps
-// its children ordered files first, then by name ignoring ASCII case. TFile
+// its children ordered files first, then by name ignoring ASCII case (names
+// that differ in case only are two files here, kept apart). TFile
 // is a log file: Index is the number of bytes consumed, Count the size when
 // last opened or listed. A loader's format reads the open file through
 // Stream(), advances Index past every record it consumes, and may add issues,
@@ -162,7 +163,7 @@ class TContained : public TInputs {
 
   TContained();
   int CompareEntries(TAdvObject* a, TAdvObject* b) const override;
-  // The child with this path (ASCII case ignored), or null.
+  // The child with exactly this path, or null (a binary search).
   TInput* Find(std::string_view path) const;
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/AdvAscii.h"
 #include "core/AdvDates.h"
@@ -11,6 +12,7 @@
 #include "core/AdvRequiredEntries.h"
 #include "core/AdvThreads.h"
 #include "monitor/HitEnrichers.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 
 ADV_CLASS_IMPL(TMonitorFolder, TAdvPersistent)
@@ -258,22 +260,40 @@ void TMonitorFolder::Pass() {
     const uint32_t Asked;
     ~TServed() { Served.store(Asked, std::memory_order_release); }
   } served{m_wakesServed, m_wakesAsked.load(std::memory_order_acquire)};
+  // The engine's wake after a full ring, within an interval of the last
+  // listing, goes on from the file where that pass stopped, with the tree as
+  // listed: a folder of thousands of files is not listed (and each of its
+  // files opened) again for every ring of hits. The interval's own pass
+  // lists as always, and a file is read only while it is still what the
+  // listing found (ChangedSinceListing).
+  const bool refill = served.Asked != m_wakesServed.load(std::memory_order_acquire);
   std::lock_guard lock(m_treeLock);
   TFolder& root = *m_folder;
   try {
-    root.Issues().Clear();
-    root.SetEnabled(true);
-    root.SetSearch(true);
-    root.List();
-    double now = AdvNow();
-    double lastRead = root.LastRead();
-    if (!root.Enabled() && root.Issues().Count() > 0 &&
-        (lastRead == 0 || (now - lastRead) * 86400.0 > double(m_retrySeconds.load())))
-      throw EInput(this, root.Issues().Issue(0)->Message, "Process");
-    if (root.Enabled()) {
+    for (bool resume = refill && !m_resumePath.empty() &&
+                       platform::TicksSince(m_listedTick) < m_timer;
+         ; resume = false) {
+      if (!resume) {
+        m_resumePath.clear();
+        root.Issues().Clear();
+        root.SetEnabled(true);
+        root.SetSearch(true);
+        root.List();
+        m_listedTick = platform::TickCount();
+      }
+      double now = AdvNow();
+      double lastRead = root.LastRead();
+      if (!root.Enabled() && root.Issues().Count() > 0 &&
+          (lastRead == 0 || (now - lastRead) * 86400.0 > double(m_retrySeconds.load())))
+        throw EInput(this, root.Issues().Issue(0)->Message, "Process");
+      if (!root.Enabled()) break;
       root.SetLastRead(now);
       m_passEnded = false;
+      m_resumeFrom = std::exchange(m_resumePath, {});
       m_backlog.store(ReadContainer(root, m_retentionBoundary.load()), std::memory_order_release);
+      // The file to go on from is no longer in the tree: a pass that lists.
+      if (m_resumeFrom.empty() || (m_thread && !m_thread->IsActive())) break;
+      m_resumeFrom.clear();
     }
   } catch (const std::exception& error) {
     if (m_ignore && IsFormatError(error)) return;
@@ -296,6 +316,14 @@ int64_t TMonitorFolder::ReadContainer(TContainer& container, double boundary) {
     if (!child->Enabled()) continue;
     if (auto* file = AdvCast<TFile>(child)) {
       if (!m_ignoreModifiedTime && file->Modified() <= boundary) continue;
+      if (!m_resumeFrom.empty()) {
+        // Read to its end by the pass this one goes on from.
+        if (file->Name() != m_resumeFrom) {
+          backlog += std::max<int64_t>(file->Count() - file->Index(), 0);
+          continue;
+        }
+        m_resumeFrom.clear();
+      }
       if (m_passEnded) {
         backlog += std::max<int64_t>(file->Count() - file->Index(), 0);
         continue;
@@ -375,6 +403,7 @@ void TMonitorFolder::ReadRecords(TFile& file, TFormat& format) {
       m_ringFull.store(true, std::memory_order_seq_cst);
       if (!m_queue.HasRoomNow()) {
         m_passEnded = true;
+        m_resumePath = file.Name();
         return;
       }
     }
@@ -498,6 +527,7 @@ bool TMonitorFolder::TakeHit(THit* hit) {
 
 void TMonitorFolder::SkipToEnd() {
   std::lock_guard lock(m_treeLock);
+  m_resumePath.clear();
   m_folder->SetSearch(true);
   m_folder->List();
   m_folder->SkipToEnd();
@@ -505,6 +535,7 @@ void TMonitorFolder::SkipToEnd() {
 
 void TMonitorFolder::Rescan() {
   std::lock_guard lock(m_treeLock);
+  m_resumePath.clear();
   m_folder->SetSearch(true);
   m_folder->List();
 }

@@ -245,6 +245,12 @@ class TMonitorFolder : public TAdvPersistent {
   std::atomic<uint32_t> m_wakesAsked{0};   // refill wakes sent by the engine
   std::atomic<uint32_t> m_wakesServed{0};  // of those, the ones a pass has read for
   bool m_passEnded = false;                // the thread's: reading stops for this pass
+  // Under the tree lock: the file a pass stopped in for want of room (the
+  // next refill pass goes on from it), the one this pass skips to, and the
+  // tick of the last listing.
+  std::string m_resumePath;
+  std::string m_resumeFrom;
+  uint32_t m_listedTick = 0;
   std::atomic<int64_t> m_backlog{0};
   mutable std::mutex m_treeLock;  // guards m_folder's tree and m_issue
   TInputIssueState m_issue;

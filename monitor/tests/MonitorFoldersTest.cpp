@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +112,59 @@ TEST(MonitorFolderThread, FullRingIsRefilledOnceHalfOfItIsFree) {
   input->Stop();
   ASSERT_EQ(lines.size(), size_t(kLines));
   for (int i = 0; i < kLines; ++i) ASSERT_EQ(lines[size_t(i)], "line " + std::to_string(i));
+}
+
+// A backlog spread over many files, taken by refill passes only (the timer
+// does not come round): each pass after the first goes on from the file the
+// one before stopped in, and every line arrives once, each file's in order.
+TEST(MonitorFolderThread, RefillsGoOnThroughAFolderOfManyFiles) {
+  std::string folder = vexatest::MakeTempFolder("many");
+  constexpr int kFiles = 41, kLines = 100;
+  for (int f = 0; f < kFiles; ++f) {
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += std::to_string(f) + " " + std::to_string(i) + "\n";
+    Append(folder + "/app.log" + (f ? "." + std::to_string(f) : ""), text);
+  }
+  auto input = MakeInput(folder);
+  input->SetTimer(600000);
+  input->Start();
+  std::map<int, int> next;  // file -> the next line expected of it
+  int taken = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (taken < kFiles * kLines && std::chrono::steady_clock::now() < deadline) {
+    if (!input->HasHits()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    const std::string line(input->Front().Resource());
+    input->Pop();
+    const size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << line;
+    ASSERT_EQ(std::stoi(line.substr(space + 1)), next[std::stoi(line.substr(0, space))]++)
+        << line;
+    ++taken;
+  }
+  input->Stop();
+  EXPECT_EQ(taken, kFiles * kLines);
+  EXPECT_FALSE(input->HasHits());
+  for (int f = 0; f < kFiles; ++f) EXPECT_EQ(next[f], kLines) << "file " << f;
+}
+
+// Names that differ in case only are two files on this file system: each
+// is read, once, and keeps its own position.
+TEST(MonitorFolder, NamesThatDifferInCaseOnlyAreTwoFiles) {
+  TLogsFolder logs("case");
+  Append(logs.Folder + "/a.log", "a 1\na 2\n");
+  Append(logs.Folder + "/A.log", "A 1\n");
+  auto input = MakeInput(logs.Folder);
+  input->Pass();
+  std::vector<std::string> lines = Drain(*input);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"A 1", "a 1", "a 2"}));
+  Append(logs.Folder + "/a.log", "a 3\n");
+  input->Pass();
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"a 3"}));
+  EXPECT_EQ(input->Folder().FileCount(), 2);
 }
 
 TEST(MonitorFolder, PartialLineWaitsAndTruncatedFileStartsAgain) {
