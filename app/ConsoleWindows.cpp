@@ -132,7 +132,9 @@ void TConsoleWindows::PrintNewIssues(TVexa& application) {
     if (m_openIssues.count(key)) continue;
     ClearProgress();
     ++m_issues;
-    m_err << "issue: " << OneLine(issue.Title()) << ": " << OneLine(issue.Text()) << std::endl;
+    m_err << "issue: " << OneLine(issue.Title()) << ": " << OneLine(issue.Text());
+    if (!issue.Details().empty()) m_err << " (" << OneLine(issue.Details()) << ")";
+    m_err << std::endl;
   }
   // An issue that went away and comes back is told again.
   m_openIssues.swap(listed);

@@ -298,6 +298,7 @@ void TMonitorFolder::Pass() {
   } catch (const std::exception& error) {
     if (m_ignore && IsFormatError(error)) return;
     RecordFailure(error);
+    m_issue.Details = std::exchange(m_failureDetails, {});
     throw;
   }
 }
@@ -364,6 +365,9 @@ int64_t TMonitorFolder::ReadFile(TFile& file) {
       } catch (const std::exception& error) {
         format->End();
         CheckIssueOffsets(file);
+        // The input's issue tells where: an input may follow many files.
+        if (!m_ignore && IsFormatError(error))
+          m_failureDetails = "In '" + file.Name() + "' at byte " + std::to_string(file.Index());
         if (!m_ignore || !IsFormatError(error)) throw;
         SkipBadRecord(file, error);
         return file.Count() - file.Index();

@@ -248,6 +248,7 @@ class TMonitorFolder : public TAdvPersistent {
   // Under the tree lock: the file a pass stopped in for want of room (the
   // next refill pass goes on from it), the one this pass skips to, and the
   // tick of the last listing.
+  std::string m_failureDetails;  // the thread's: where a format error was met
   std::string m_resumePath;
   std::string m_resumeFrom;
   uint32_t m_listedTick = 0;

@@ -198,6 +198,7 @@ TEST(MonitorFolder, BadRecordStopsOrIsSkippedWithIgnore) {
   EXPECT_THROW(input->Pass(), EFormat);
   EXPECT_EQ(input->IssueState().Style, kIssueFormat);
   EXPECT_EQ(input->IssueState().Text, "Bad record");
+  EXPECT_EQ(input->IssueState().Details, "In '" + folder + "/a.log' at byte 4");
   EXPECT_EQ(Drain(*input), (std::vector<std::string>{"one"}));
 
   input->SetIgnore(true);
