@@ -365,7 +365,13 @@ void TVexa::ReportMailErrors() {
     std::lock_guard lock(m_mailErrorsLock);
     errors.swap(m_mailErrors);
   }
-  for (const std::string& text : errors) m_windows->ShowError("Error", text);
+  if (errors.empty()) return;
+  // A mail server that is down fails the e-mail of every alert: one message
+  // a refresh, which counts the others, not a message each.
+  std::string text = errors.front();
+  if (errors.size() > 1)
+    text += " (and " + std::to_string(errors.size() - 1) + " more e-mails could not be sent)";
+  m_windows->ShowError("Error", text);
 }
 
 void TVexa::ResetActivity() {

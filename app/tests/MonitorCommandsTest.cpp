@@ -1,6 +1,10 @@
 #include "app/MonitorCommands.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -19,6 +23,18 @@ struct TResult {
 
 class MonitorCommandsTest : public testing::Test {
  protected:
+  // A loopback port nothing listens on (bound, then let go).
+  static int ClosedPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+  }
   TResult Run(std::vector<std::string> arguments) {
     std::ostringstream out, err;
     TResult result;
@@ -133,6 +149,40 @@ TEST_F(MonitorCommandsTest, ConfigurationCommandsNeitherReadNorWriteTheActivity)
   EXPECT_EQ(unsaved.Status, 1);
   EXPECT_NE(unsaved.Err.find("error: "), std::string::npos) << unsaved.Err;
   EXPECT_NE(unsaved.Out.find("hits: 0 accepted"), std::string::npos) << unsaved.Out;
+}
+
+// A mail server that cannot be reached fails every alert's e-mail: each
+// refresh tells the first failure and counts the others.
+TEST_F(MonitorCommandsTest, FailedAlertEmailsAreToldOnceARefreshWithTheirCount) {
+  const std::string logs = m_home.Root + "/logs";
+  ForceFolders(logs);
+  constexpr int kAlerts = 40;
+  std::string lines;
+  for (int i = 0; i < kAlerts; ++i)
+    lines += "1700000000.00" + std::to_string(i) + " 10 10.0.1." + std::to_string(i + 1) +
+             " TCP_MISS/200 300000000 GET http://a.example/big.iso - DIRECT/192.0.2.1 "
+             "application/octet-stream\n";
+  vexatest::WriteFileText(logs + "/access.log", lines);
+  ASSERT_EQ(Run({"input", "add", logs, "--loader", "Squid", "--timer", "50"}).Status, 0);
+  ASSERT_EQ(Run({"setting", "set", "PurgeMode", "2"}).Status, 0);
+  ASSERT_EQ(Run({"setting", "set", "Emails.Server", "127.0.0.1"}).Status, 0);
+  ASSERT_EQ(Run({"setting", "set", "Emails.Port", std::to_string(ClosedPort())}).Status, 0);
+  ASSERT_EQ(Run({"setting", "set", "Emails.Sender", "vexa@example.com"}).Status, 0);
+  ASSERT_EQ(Run({"trigger", "notify", "Large Downloads", "--to", "admin@example.com"}).Status, 0);
+
+  const TResult run = Run({"run", "--until-idle"});
+  EXPECT_NE(run.Out.find("alerts: " + std::to_string(kAlerts)), std::string::npos) << run.Out;
+  int told = 0, counted = 0;
+  std::istringstream err(run.Err);
+  for (std::string line; std::getline(err, line);) {
+    if (line.rfind("error: Unable to send e-mail", 0) != 0) continue;
+    ++told;
+    ++counted;
+    if (const size_t more = line.find("(and "); more != std::string::npos)
+      counted += std::stoi(line.substr(more + 5));
+  }
+  EXPECT_EQ(counted, kAlerts) << run.Err;
+  EXPECT_LT(told, kAlerts);
 }
 
 TEST_F(MonitorCommandsTest, SettingsAreReadAndWrittenByName) {
