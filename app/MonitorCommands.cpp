@@ -398,6 +398,7 @@ int Run(TCommandSession& session, TArguments& args) {
   const bool untilIdle = args.Flag("--until-idle");
   args.Positional(0, "");
   platform::InstallStopSignals();
+  platform::IgnoreBrokenPipes();
   TVexa& app = session.App();
   TConsoleWindows& console = session.Console();
   console.SetUntilIdle(untilIdle);

@@ -48,6 +48,10 @@ bool InstallStopSignals() {
   return true;
 }
 
+void IgnoreBrokenPipes() {
+  signal(SIGPIPE, SIG_IGN);
+}
+
 void RemoveStopSignals() {
   if (!g_installed) return;
   signal(SIGINT, SIG_DFL);

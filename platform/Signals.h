@@ -29,6 +29,12 @@ void ClearStopRequest();
 // or before).
 bool WaitForStop(uint32_t milliseconds);
 
+// Makes a write to a pipe or socket whose reader has gone fail with an
+// error (EPIPE) instead of ending the program unsaved: a program whose
+// output goes to a reader that quits (`| head`) goes on and saves its work.
+// Child processes start with the default again (see Processes.h).
+void IgnoreBrokenPipes();
+
 // Whether standard error (fd 2) / standard output (fd 1) is a terminal.
 bool StandardErrorIsTerminal();
 bool StandardOutputIsTerminal();

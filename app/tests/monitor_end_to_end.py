@@ -14,6 +14,9 @@ Usage: monitor_end_to_end.py VEXA_MONITOR SMTP_FIXTURE
    runs `run --until-idle`: it must read exactly the new lines.
 4. Appends a backlog, stops `run` with SIGTERM as soon as it has begun on
    it, and runs `run --until-idle`: the two runs count every line once.
+5. Runs `run --until-idle` on new lines with its output going to a reader
+   that has quit: it still takes every line and saves, so the next run
+   finds nothing new.
 
 Exits 0 when every check passed; prints what failed otherwise.
 """
@@ -287,6 +290,21 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
           "for %d" % (activity_count(tracking), generator.written))
     if not 0 < stopped < backlog:
         print("note: the stop came at %d of %d lines, not in the middle" % (stopped, backlog))
+
+    # --- Fourth run: its output goes to a reader that has quit.
+    generator.append(2000, chunk=500)
+    reader, writer_end = os.pipe()
+    os.close(reader)
+    orphaned = subprocess.run([MONITOR, "run", "--until-idle"], env=ENV, stdout=writer_end,
+                              stderr=subprocess.PIPE, text=True, timeout=120)
+    os.close(writer_end)
+    check(orphaned.returncode == 0, "a run writing to a gone reader ended cleanly (%d): %s" % (
+        orphaned.returncode, orphaned.stderr))
+    result = monitor("run", "--until-idle")
+    check(summary_of(result.stdout)[:2] == (0, 0), "that run took and saved every line: " +
+          result.stdout)
+    check(activity_count(tracking) == generator.written, "no line lost or read twice after it: "
+          "%d lines for %d" % (activity_count(tracking), generator.written))
 
 
 if __name__ == "__main__":
