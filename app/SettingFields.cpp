@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "core/AdvAscii.h"
+#include "core/AdvPaths.h"
 
 ADV_EXCEPTION_IMPL(ESettingField, EAdvanced)
 
@@ -155,6 +156,14 @@ void CheckRange(const TSettingField& field, std::string_view value) {
   if (SameTextAscii(field.Name, "Duration") &&
       (!isNumber || number < 0 || number >= kDurationUnitCount))
     refuse("a unit from 0 to " + std::to_string(kDurationUnitCount - 1));
+  // A negative session gap splits every hit into a session of its own, and
+  // a negative age purges everything at every refresh.
+  if ((SameTextAscii(field.Name, "Threshold") || SameTextAscii(field.Name, "PurgeAge")) &&
+      isNumber && number < 0)
+    refuse("a whole number of 0 or more");
+  if (SameTextAscii(field.Name, "TrackingLogLocation") && !value.empty() &&
+      !FolderExists(ExcludeTrailingDelimiter(value)))
+    throw ESettingField(nullptr, "Tracking log location must be an existing directory", "Set");
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ TEST_F(AppSettingFieldsTest, RefusesValuesThatDoNotFitAndChangesNothing) {
     const char* Error;
   } cases[] = {
       {"Threshold", "12x", "Setting 'Threshold' takes a whole number"},
+      {"Threshold", "-5", "Setting 'Threshold' takes a whole number of 0 or more, not '-5'"},
+      {"PurgeAge", "-1", "Setting 'PurgeAge' takes a whole number of 0 or more, not '-1'"},
+      {"TrackingLogLocation", "/no/such/folder",
+       "Tracking log location must be an existing directory"},
       {"AutoHide", "-1", "Setting 'AutoHide' takes a whole number"},
       {"Flash", "maybe", "Setting 'Flash' takes true or false, not 'maybe'"},
       {"Emails.Port", "70000", "Setting 'Emails.Port' takes a port number from 1 to 65535"},
