@@ -274,6 +274,13 @@ void TVexa::StartDispatcher() {
     std::lock_guard lock(m_mailErrorsLock);
     m_mailErrors.push_back("Unable to send e-mail \"" + task.Subject() + "\": " + ErrorText(error));
   });
+  // The engine's thread: a relay too slow for the alerts leaves no room in
+  // the queue, and the e-mail is not sent at all.
+  m_emailDispatcher->SetOnDropped([this](const TEmailTask& task) {
+    std::lock_guard lock(m_mailErrorsLock);
+    m_mailErrors.push_back("Unable to send e-mail \"" + task.Subject() +
+                           "\": the mail server does not take the e-mails as fast as they come");
+  });
   m_monitor->SetEmailDispatcher(m_emailDispatcher.Get());
   m_dispatcherRunner = AdvNew<TAdvTaskAdapter>(m_emailDispatcher.Get());
   m_dispatcherRunner->Run();

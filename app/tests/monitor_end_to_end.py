@@ -17,6 +17,8 @@ Usage: monitor_end_to_end.py VEXA_MONITOR SMTP_FIXTURE
 5. Runs `run --until-idle` on new lines with its output going to a reader
    that has quit: it still takes every line and saves, so the next run
    finds nothing new.
+6. Points the e-mail at a relay that never answers and raises more alerts
+   than the e-mail queue holds: the e-mails that find no room are told.
 
 Exits 0 when every check passed; prints what failed otherwise.
 """
@@ -25,6 +27,7 @@ import glob
 import os
 import re
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -305,6 +308,25 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
           result.stdout)
     check(activity_count(tracking) == generator.written, "no line lost or read twice after it: "
           "%d lines for %d" % (activity_count(tracking), generator.written))
+
+    # --- Fifth run: a relay that takes connections and never answers.
+    silent = socket.socket()
+    silent.bind(("127.0.0.1", 0))
+    silent.listen(64)
+    monitor("setting", "set", "Emails.Port", str(silent.getsockname()[1]))
+    generator.append(40, special={i: dict(size=BIG, client="10.0.1.%d" % (i + 1))
+                                  for i in range(40)})
+    running = subprocess.Popen([MONITOR, "run"], env=ENV, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    check(wait_for(lambda: activity_count(tracking) == generator.written, 60),
+          "the fifth run took the new lines")
+    time.sleep(2.5)  # a refresh after the queue's wait for room ran out
+    running.send_signal(signal.SIGTERM)
+    out, err = running.communicate(timeout=60)
+    silent.close()
+    check(running.returncode == 0, "fifth run ended cleanly (%d): %s" % (running.returncode, err))
+    check("the mail server does not take the e-mails as fast as they come" in err,
+          "e-mails with no room in the queue are told: " + err)
 
 
 if __name__ == "__main__":
