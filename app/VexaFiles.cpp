@@ -37,16 +37,22 @@ std::string ProductFolder(const std::string& base) {
 // Loads a configuration file into a scratch object of the live object's
 // class and copies it over only when the whole file was read; a damaged
 // file is kept aside as .bad. Empty on success or for a missing file.
+// Loads the file into a scratch object of live's class, and only when the
+// whole file loaded into `live`.
+void LoadWhole(TAdvPersistent& live, const std::string& fileName) {
+  TAdvRef<TAdvPersistent> scratch(AdvCast<TAdvPersistent>(live.ClassType()->Create()));
+  scratch->LoadFromFile(fileName);
+  live.Assign(*scratch);
+}
+
 std::string LoadKeepingBad(TAdvPersistent& live, const std::string& fileName) {
   if (!FileExists(fileName)) return {};
-  TAdvRef<TAdvPersistent> scratch(AdvCast<TAdvPersistent>(live.ClassType()->Create()));
   try {
-    scratch->LoadFromFile(fileName);
+    LoadWhole(live, fileName);
   } catch (const EAdvanced& e) {
     const std::string kept = AdvKeepFileAsBad(fileName);
     return kept.empty() ? e.Message() : e.Message() + " (kept as " + kept + ")";
   }
-  live.Assign(*scratch);
   return {};
 }
 
@@ -273,8 +279,19 @@ void TVexa::LoadConfigurationFiles() {
   if (m_sharedFiles) m_sharedFiles->Suspend(true);
   for (const TStep& step : steps) {
     Say(step.Text);
-    const std::string error =
-        LoadKeepingBad(*step.Table, ConfigurationFile(step.Folder, step.File));
+    std::string error = LoadKeepingBad(*step.Table, ConfigurationFile(step.Folder, step.File));
+    // A damaged file is kept aside, and the shipped table stands in for it:
+    // an empty one would have the run go on without any trigger (say), and
+    // the exit save it over the file, so that later runs go on so silently.
+    const std::string shipped = m_commonDataFolder + step.File;
+    if (!error.empty() && !m_commonDataFolder.empty() && FileExists(shipped)) {
+      try {
+        LoadWhole(*step.Table, shipped);
+        error += "; the shipped " + std::string(step.File) + " is used instead";
+      } catch (const EAdvanced&) {
+        // Left empty, as the error says.
+      }
+    }
     if (!error.empty()) ReportProblem(error);
   }
   if (m_sharedFiles) m_sharedFiles->Suspend(false);

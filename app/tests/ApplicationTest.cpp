@@ -145,6 +145,26 @@ TEST_F(ApplicationTest, AFileThatCannotBeSavedIsShownAndTheOthersAreSaved) {
   app->Finalise();
 }
 
+// A damaged configuration file is kept aside and the shipped table stands
+// in for it, so the run does not go on without triggers (and save that).
+TEST_F(ApplicationTest, ADamagedConfigurationFileIsKeptAsideAndTheShippedOneUsed) {
+  const std::string shipped = ReadFileText(vexatest::SourceDir() + "/share/vexa/Default.Triggers");
+  ASSERT_FALSE(shipped.empty());
+  WriteFileText(m_common + "Default.Triggers", shipped);
+  std::filesystem::create_directories(m_home.SettingsFolder());
+  WriteFileText(m_home.SettingsFolder() + "Default.Triggers", shipped.substr(0, 3000));
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Prepare());
+  EXPECT_EQ(ReadFileText(m_home.SettingsFolder() + "Default.Triggers.bad"), shipped.substr(0, 3000));
+  ASSERT_FALSE(windows.Errors.empty());
+  EXPECT_NE(windows.Errors.back().find("the shipped Default.Triggers is used instead"),
+            std::string::npos)
+      << windows.Errors.back();
+  EXPECT_EQ(app->Monitor().Triggers().Count(), 5);
+  app->Finalise();
+}
+
 TEST_F(ApplicationTest, ADamagedSettingsFileKeepsTheDefaultsAndIsKeptAside) {
   std::filesystem::create_directories(m_home.SettingsFolder());
   WriteFileText(m_home.SettingsFolder() + "Vexa22.Settings", "<object class=\"Vexa\"><broken");
