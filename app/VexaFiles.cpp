@@ -301,12 +301,6 @@ void TVexa::SaveTriggers() {
   m_monitor->Triggers().SaveToFile(ConfigurationFile("Default Triggers", "Default.Triggers"));
 }
 
-void TVexa::SaveConfigurationFiles() {
-  std::vector<std::string> problems;
-  SaveConfigurationFiles(problems);
-  ReportSaveProblems(std::move(problems), true);
-}
-
 void TVexa::SaveConfigurationFiles(std::vector<std::string>& problems) {
   TrySave(problems, [&] { SaveTriggers(); });
   const struct {

@@ -132,9 +132,8 @@ class TVexa : public TVarnex {
   void SaveSettingsFile();
   // "Vexa.Extensions" in the settings folder.
   void LoadExtensionsFile();
-  // The configuration files of the default folders.
+  // Default.Triggers in its default folder.
   void SaveTriggers();
-  void SaveConfigurationFiles();
 
   // --- Run at logon
   bool IsRunAtLogon();
@@ -182,6 +181,7 @@ class TVexa : public TVarnex {
   // be written goes to `problems`.
   void SaveUsersState(std::vector<std::string>& problems);
   void SaveOtherState(std::vector<std::string>& problems);
+  // The configuration files of the default folders.
   void SaveConfigurationFiles(std::vector<std::string>& problems);
   // Shows the problems of a save (`always`, or those the last save did not
   // have) and keeps them as SaveProblems.

@@ -228,29 +228,32 @@ void TFolder::ListEntries() {
   // The states by identity, and a state without identity (stored before
   // identities were kept) by the name of the file it belongs to; each in the
   // order of `before`, since the first unclaimed state of an entry claims it
-  // (a folder of thousands of files is listed on every pass).
+  // (a folder may hold thousands of files).
   std::map<std::pair<uint64_t, uint64_t>, std::vector<size_t>> byIdentity;
   std::unordered_map<std::string, std::vector<size_t>> byName;
   for (size_t i = 0; i < before.size(); ++i) {
     const TFile& state = *before[i].State;
-    if (state.Inode() != 0) byIdentity[{state.Device(), state.Inode()}].push_back(i);
-    if (state.Inode() == 0) byName[state.Name()].push_back(i);
+    if (state.Inode() != 0)
+      byIdentity[{state.Device(), state.Inode()}].push_back(i);
+    else
+      byName[state.Name()].push_back(i);
   }
-  const auto firstUnclaimed = [&before](const std::vector<size_t>* states) {
-    if (states)
-      for (const size_t i : *states)
-        if (!before[i].Claimed) return i;
-    return before.size();
-  };
   // The first unclaimed state that holds the entry's file, or before.size().
   auto claimFor = [&](const TListed& entry, const std::string& path) {
-    const auto identity = byIdentity.find({entry.Identity.Device, entry.Identity.Inode});
-    const auto name = byName.find(path);
-    return std::min(
-        entry.Identity.Inode == 0 || identity == byIdentity.end()
-            ? before.size()
-            : firstUnclaimed(&identity->second),
-        firstUnclaimed(name == byName.end() ? nullptr : &name->second));
+    size_t first = before.size();
+    const auto consider = [&](const std::vector<size_t>& states) {
+      for (const size_t i : states)
+        if (!before[i].Claimed) {
+          first = std::min(first, i);
+          return;
+        }
+    };
+    if (entry.Identity.Inode != 0)
+      if (const auto found = byIdentity.find({entry.Identity.Device, entry.Identity.Inode});
+          found != byIdentity.end())
+        consider(found->second);
+    if (const auto found = byName.find(path); found != byName.end()) consider(found->second);
+    return first;
   };
 
   std::vector<TFile*> placed;

@@ -164,29 +164,19 @@ int TContained::CompareEntries(TAdvObject* a, TAdvObject* b) const {
 }
 
 TInput* TContained::Find(std::string_view path) const {
-  // Kept sorted: the files, then the folders, each in name order. A folder
-  // of a path is preferred to a file of it, as the walk from the end did.
-  int files = 0;
-  for (int high = Count(); files < high;) {
-    const int middle = files + (high - files) / 2;
-    if (AdvCast<TStreamInput>(Input(middle)))
-      files = middle + 1;
-    else
-      high = middle;
+  // The list's own search in CompareEntries' order, for a folder of the path
+  // first (as the walk from the end preferred it), then for a file of it.
+  for (const bool file : {false, true}) {
+    const auto compare = [&](int index) {
+      TInput* entry = Input(index);
+      const bool isFile = AdvCast<TStreamInput>(entry) != nullptr;
+      if (isFile != file) return isFile ? -1 : 1;
+      return CompareChildNames(entry->Name(), path);
+    };
+    int index = 0;
+    if (Search(compare, index)) return Input(index);
   }
-  const auto search = [&](int low, int high) -> TInput* {
-    const int end = high;
-    while (low < high) {
-      const int middle = low + (high - low) / 2;
-      if (CompareChildNames(Input(middle)->Name(), path) < 0)
-        low = middle + 1;
-      else
-        high = middle;
-    }
-    return low < end && Input(low)->Name() == path ? Input(low) : nullptr;
-  };
-  if (TInput* folder = search(files, Count())) return folder;
-  return search(0, files);
+  return nullptr;
 }
 
 TInput* TContainer::AddChild(TInput* child) {

@@ -270,9 +270,8 @@ void TMonitorFolder::Pass() {
   std::lock_guard lock(m_treeLock);
   TFolder& root = *m_folder;
   try {
-    for (bool resume = refill && !m_resumePath.empty() &&
-                       platform::TicksSince(m_listedTick) < m_timer;
-         ; resume = false) {
+    bool resume = refill && !m_resumePath.empty() && platform::TicksSince(m_listedTick) < m_timer;
+    for (;;) {
       if (!resume) {
         m_resumePath.clear();
         root.Issues().Clear();
@@ -291,9 +290,10 @@ void TMonitorFolder::Pass() {
       m_passEnded = false;
       m_resumeFrom = std::exchange(m_resumePath, {});
       m_backlog.store(ReadContainer(root, m_retentionBoundary.load()), std::memory_order_release);
-      // The file to go on from is no longer in the tree: a pass that lists.
       if (m_resumeFrom.empty() || (m_thread && !m_thread->IsActive())) break;
+      // The file to go on from is no longer in the tree: a pass that lists.
       m_resumeFrom.clear();
+      resume = false;
     }
   } catch (const std::exception& error) {
     if (m_ignore && IsFormatError(error)) return;

@@ -10,10 +10,6 @@
 
 namespace platform {
 
-struct TTlsSession::TState {
-  std::unique_ptr<TTlsEngine> Engine;
-};
-
 namespace {
 
 // The module's engine maker, loaded once from the library's own folder;
@@ -45,7 +41,7 @@ TNewTlsEngine* EngineMaker(std::string& error) {
 
 }  // namespace
 
-TTlsSession::TTlsSession() : m_state(std::make_unique<TState>()) {}
+TTlsSession::TTlsSession() = default;
 
 TTlsSession::~TTlsSession() = default;
 
@@ -53,46 +49,46 @@ bool TTlsSession::Begin(const std::string& serverName, const std::string& trustF
                         std::string& error) {
   TNewTlsEngine* maker = EngineMaker(error);
   if (!maker) return false;
-  m_state->Engine.reset(maker());
+  m_engine.reset(maker());
   uint32_t address = 0;
-  return m_state->Engine->Begin(serverName, ParseIPv4(serverName, address), trustFile, error);
+  return m_engine->Begin(serverName, ParseIPv4(serverName, address), trustFile, error);
 }
 
 TTlsStatus TTlsSession::Handshake() {
-  if (!m_state->Engine) return TTlsStatus::Failed;
-  return Outcome(m_state->Engine->Handshake());
+  if (!m_engine) return TTlsStatus::Failed;
+  return Outcome(m_engine->Handshake());
 }
 
 TTlsStatus TTlsSession::Read(void* buffer, size_t size, size_t& count) {
   count = 0;
-  if (!m_state->Engine) return TTlsStatus::Failed;
-  return Outcome(m_state->Engine->Read(buffer, size, count));
+  if (!m_engine) return TTlsStatus::Failed;
+  return Outcome(m_engine->Read(buffer, size, count));
 }
 
 TTlsStatus TTlsSession::Write(const void* buffer, size_t size) {
-  if (!m_state->Engine) return TTlsStatus::Failed;
-  return Outcome(m_state->Engine->Write(buffer, size));
+  if (!m_engine) return TTlsStatus::Failed;
+  return Outcome(m_engine->Write(buffer, size));
 }
 
 TTlsStatus TTlsSession::Outcome(TTlsStatus status) {
-  if (status == TTlsStatus::Failed) m_error = m_state->Engine->LastError();
+  if (status == TTlsStatus::Failed) m_error = m_engine->LastError();
   return status;
 }
 
 std::string TTlsSession::TakeOutput() {
-  return m_state->Engine ? m_state->Engine->TakeOutput() : std::string();
+  return m_engine ? m_engine->TakeOutput() : std::string();
 }
 
 void TTlsSession::PutInput(const void* data, size_t size) {
-  if (m_state->Engine) m_state->Engine->PutInput(data, size);
+  if (m_engine) m_engine->PutInput(data, size);
 }
 
 size_t TTlsSession::Pending() const {
-  return m_state->Engine ? m_state->Engine->Pending() : 0;
+  return m_engine ? m_engine->Pending() : 0;
 }
 
 std::string TTlsSession::ProtocolName() const {
-  return m_state->Engine ? m_state->Engine->ProtocolName() : std::string();
+  return m_engine ? m_engine->ProtocolName() : std::string();
 }
 
 }  // namespace platform

@@ -22,6 +22,8 @@
 
 namespace platform {
 
+class TTlsEngine;
+
 enum class TTlsStatus {
   Done,       // the operation completed
   WantInput,  // send TakeOutput, then PutInput what the peer sends, then retry
@@ -63,8 +65,7 @@ class TTlsSession {
  private:
   TTlsStatus Outcome(TTlsStatus status);
 
-  struct TState;
-  std::unique_ptr<TState> m_state;
+  std::unique_ptr<TTlsEngine> m_engine;  // made by Begin
   std::string m_error;
 };
 

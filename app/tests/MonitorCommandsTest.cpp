@@ -1,16 +1,14 @@
 #include "app/MonitorCommands.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "app/tests/VexaTestSupport.h"
 #include "core/AdvPaths.h"
+#include "platform/Sockets.h"
 
 namespace {
 
@@ -25,15 +23,14 @@ class MonitorCommandsTest : public testing::Test {
  protected:
   // A loopback port nothing listens on (bound, then let go).
   static int ClosedPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
+    const uint32_t loopback = 0x7F000001;
+    const platform::TSocketHandle probe = platform::SocketCreate(AF_INET, SOCK_STREAM, 0);
+    uint32_t address = 0;
+    uint16_t port = 0;
+    platform::SocketBind(probe, loopback, 0);
+    platform::SocketLocalAddress(probe, address, port);
+    platform::SocketClose(probe);
+    return port;
   }
   TResult Run(std::vector<std::string> arguments) {
     std::ostringstream out, err;
