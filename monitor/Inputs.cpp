@@ -479,6 +479,52 @@ bool TFile::HashStart(int32_t length, uint64_t& hash) {
   return true;
 }
 
+namespace {
+
+// Signatures of the compressed and archive formats log rotation writes.
+constexpr std::string_view kArchiveSignatures[] = {
+    {"\x1F\x8B", 2},  // gzip
+    {"\xFD"
+     "7zXZ\0",
+     6},                        // xz
+    {"\x28\xB5\x2F\xFD", 4},    // zstd
+    {"\x04\x22\x4D\x18", 4},    // lz4
+    {"PK\x03\x04", 4},          // zip
+    {"7z\xBC\xAF\x27\x1C", 6},  // 7-Zip
+    {"BZh", 3},                 // bzip2, then a digit and a block signature
+};
+
+bool IsBzip2Rest(std::string_view rest) {
+  // The level digit, then a block ("1AY&SY", the digits of pi) or the end
+  // of an empty stream.
+  if (rest.empty()) return true;
+  if (rest[0] < '1' || rest[0] > '9') return false;
+  rest.remove_prefix(1);
+  const std::string_view block("1AY&SY"), end("\x17\x72\x45\x38\x50\x90", 6);
+  return block.substr(0, rest.size()) == rest.substr(0, block.size()) ||
+         end.substr(0, rest.size()) == rest.substr(0, end.size());
+}
+
+}  // namespace
+
+TFile::TContent TFile::Content() {
+  char buffer[10];
+  const int64_t position = Stream().GetPosition();
+  Stream().SetPosition(0);
+  const std::string_view head(buffer, Peek(buffer, sizeof buffer));
+  Stream().SetPosition(position);
+  for (const std::string_view signature : kArchiveSignatures) {
+    const size_t shared = std::min(head.size(), signature.size());
+    if (head.substr(0, shared) != signature.substr(0, shared)) continue;
+    const bool bzip2 = signature == "BZh";
+    if (bzip2 && !IsBzip2Rest(head.substr(shared))) continue;
+    const size_t whole = bzip2 ? sizeof buffer : signature.size();
+    // A prefix of a signature in a file that may still grow decides nothing.
+    return head.size() >= whole ? TContent::Archive : TContent::Undecided;
+  }
+  return TContent::Text;
+}
+
 void TFile::OpenInput() {
   CloseInput();
   TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();

@@ -305,6 +305,13 @@ class TFile : public TStreamInput {
   TAdvAccessStream& Stream() override;
   // The scratch hit, present while the file is open.
   THit* ScratchHit() const { return m_scratch; }
+  // What the open file's first bytes say it is. Log rotation compresses
+  // the older files beside the live one (gzip, bzip2, xz, zstd, zip ...):
+  // their lines were read while they were plain text, and their bytes are
+  // no records. Undecided while the file is shorter than the signature it
+  // begins like.
+  enum class TContent { Text, Archive, Undecided };
+  TContent Content();
   // Set by the listing: the size it saw (-1 before the first listing).
   int64_t ListedSize() const { return m_listedSize; }
   void SetListedSize(int64_t size) { m_listedSize = size; }

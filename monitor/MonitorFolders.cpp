@@ -358,6 +358,16 @@ int64_t TMonitorFolder::ReadFile(TFile& file) {
     return 0;
   }
   if (file.HasUnread() && m_loader) {
+    switch (file.Content()) {
+      case TFile::TContent::Text:
+        break;
+      case TFile::TContent::Archive:
+        // A rotated file compressed: its lines were read before.
+        file.SkipToEnd();
+        return 0;
+      case TFile::TContent::Undecided:
+        return file.Count() - file.Index();
+    }
     if (TFormat* format = m_loader->FormatFor(file)) {
       format->Begin();
       try {

@@ -140,8 +140,7 @@ TEST(MonitorFolderThread, RefillsGoOnThroughAFolderOfManyFiles) {
     input->Pop();
     const size_t space = line.find(' ');
     ASSERT_NE(space, std::string::npos) << line;
-    ASSERT_EQ(std::stoi(line.substr(space + 1)), next[std::stoi(line.substr(0, space))]++)
-        << line;
+    ASSERT_EQ(std::stoi(line.substr(space + 1)), next[std::stoi(line.substr(0, space))]++) << line;
     ++taken;
   }
   input->Stop();
@@ -217,6 +216,37 @@ TEST(MonitorFolder, BadRecordStopsOrIsSkippedWithIgnore) {
   EXPECT_EQ(ReadIssueRecord(folder + "/a.log", issue), "BAD\n");
 }
 
+// Log rotation leaves compressed copies of the older files beside the live
+// one; their lines were read while they were text.
+TEST(MonitorFolder, CompressedRotatedFilesArePassedOver) {
+  TLogsFolder logs("archives");
+  const std::string junk("\nBAD\n", 5);  // a bad record, were it read
+  Append(logs.Log, "one\n");
+  Append(logs.Folder + "/app.log.1.gz", std::string("\x1F\x8B\x08\x00", 4) + junk);
+  Append(logs.Folder + "/app.log.2.bz2", "BZh91AY&SY" + junk);
+  Append(logs.Folder + "/app.log.3.xz", std::string("\xFD"
+                                                    "7zXZ\0",
+                                                    6) +
+                                            junk);
+  Append(logs.Folder + "/app.log.4.zst", "\x28\xB5\x2F\xFD" + junk);
+  Append(logs.Folder + "/app.log.5.zip", "PK\x03\x04" + junk);
+  Append(logs.Folder + "/notes.log", "BZhello\n");  // text that starts like bzip2
+  Append(logs.Folder + "/growing.gz", "\x1F");      // a compressor's first byte
+  auto input = MakeInput(logs.Folder);
+  input->Pass();
+  std::vector<std::string> lines = Drain(*input);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"BZhello", "one"}));
+
+  // The compressor goes on writing: the file stays passed over.
+  Append(logs.Folder + "/growing.gz", "\x8B\x08" + junk);
+  input->Pass();
+  Append(logs.Folder + "/growing.gz", junk);
+  Append(logs.Log, "two\n");
+  input->Pass();
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"two"}));
+  EXPECT_EQ(input->Backlog(), 0);
+}
 TEST(MonitorFolder, SubFoldersOnlyWithRecurse) {
   std::string folder = vexatest::MakeTempFolder("sub");
   fs::create_directory(folder + "/s");
