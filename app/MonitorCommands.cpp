@@ -97,6 +97,20 @@ std::string InputFolderPath(const std::string& folder) {
   return IncludeTrailingDelimiter(text);
 }
 
+// The folder a path names once links are followed, with a trailing
+// delimiter; the path itself when it cannot be resolved.
+std::string RealFolderPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path real =
+      std::filesystem::canonical(ExcludeTrailingDelimiter(path), error);
+  return error ? path : IncludeTrailingDelimiter(real.string());
+}
+
+// Whether `inner` lies below `outer` (both real folder paths).
+bool LiesWithin(const std::string& inner, const std::string& outer) {
+  return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+}
+
 std::string YesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -186,6 +200,29 @@ int InputAdd(TCommandSession& session, TArguments& args) {
       session.Err() << "error: Input '" << path << "' exists already" << std::endl;
       return kFailed;
     }
+    // Two inputs that reach one file count each of its lines twice: one
+    // folder under two names (a link) is refused as the same name is; a
+    // folder within another input that reads its sub-folders may be meant
+    // (masks that take other files), so that is only told.
+    const std::string real = RealFolderPath(path);
+    std::vector<std::string> overlaps;
+    for (int i = 0; i < inputs.Count(); ++i) {
+      const TFolder& other = inputs.Input(i)->Folder();
+      const std::string otherReal = RealFolderPath(other.Name());
+      if (otherReal == real) {
+        session.Err() << "error: Folder '" << path << "' is the folder of input '" << other.Name()
+                      << "'" << std::endl;
+        return kFailed;
+      }
+      if (other.Recurse() && LiesWithin(real, otherReal))
+        overlaps.push_back("warning: Folder '" + path + "' lies within input '" + other.Name() +
+                           "', which reads its sub-folders: lines that both masks take are "
+                           "counted twice");
+      if (!noRecurse && LiesWithin(otherReal, real))
+        overlaps.push_back("warning: Input '" + other.Name() + "' lies within folder '" + path +
+                           "', whose sub-folders the new input reads: lines that both masks "
+                           "take are counted twice");
+    }
     TLoaderClasses& loaders = app.Monitor().LoaderClasses();
     const std::string name = loaderName ? *loaderName : app.Settings().Loader();
     if (loaders.IndexOfName(name) < 0) {
@@ -195,6 +232,7 @@ int InputAdd(TCommandSession& session, TArguments& args) {
                     << "' (loaders: " << (known.empty() ? "none found" : known) << ")" << std::endl;
       return kFailed;
     }
+    for (const std::string& overlap : overlaps) session.Err() << overlap << std::endl;
     TAdvRef<TMonitorFolder> input = AdvNew<TMonitorFolder>();
     TAdvRef<TFolder> root(new TFolder(path));
     root->SetMask(mask ? *mask : "*");

@@ -82,6 +82,29 @@ TEST_F(MonitorCommandsTest, InputsAreAddedListedAndRemoved) {
                        "--timer", "250", "--from-end"});
   ASSERT_EQ(added.Status, 0) << added.Err;
   EXPECT_EQ(Run({"input", "add", logs}).Status, 1);  // exists already
+  // The same folder through a link is the same input; a folder within a
+  // recursive one, or around one, is told.
+  const std::string link = m_home.Root + "/link";
+  std::filesystem::create_directory_symlink(logs, link);
+  TResult linked = Run({"input", "add", link});
+  EXPECT_EQ(linked.Status, 1);
+  EXPECT_EQ(linked.Err, "error: Folder '" + link + "/' is the folder of input '" + logs + "/'\n");
+  ForceFolders(logs + "/old");
+  TResult inner = Run({"input", "add", logs + "/old", "--loader", "squid"});
+  EXPECT_EQ(inner.Status, 0) << inner.Err;
+  EXPECT_EQ(inner.Err, "");  // the logs input does not recurse
+  ASSERT_EQ(Run({"input", "remove", logs + "/old"}).Status, 0);
+  const std::string tree = m_home.Root + "/tree";
+  ForceFolders(tree + "/deep");
+  ASSERT_EQ(Run({"input", "add", tree, "--loader", "squid"}).Status, 0);
+  TResult deep = Run({"input", "add", tree + "/deep", "--loader", "squid"});
+  EXPECT_EQ(deep.Status, 0) << deep.Err;
+  EXPECT_NE(deep.Err.find("warning: Folder '" + tree + "/deep/' lies within input '" + tree +
+                          "/', which reads its sub-folders"),
+            std::string::npos)
+      << deep.Err;
+  ASSERT_EQ(Run({"input", "remove", tree + "/deep"}).Status, 0);
+  ASSERT_EQ(Run({"input", "remove", tree}).Status, 0);
   TResult missing = Run({"input", "add", m_home.Root + "/none"});
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Err.find("does not exist"), std::string::npos);
