@@ -14,6 +14,7 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::atomic<int> g_signal{0};
 bool g_installed = false;
+bool g_hangUp = false;  // SIGHUP is routed too
 
 void OnStopSignal(int number) {
   const int saved = errno;
@@ -44,6 +45,14 @@ bool InstallStopSignals() {
   action.sa_flags = SA_RESTART;
   if (sigaction(SIGINT, &action, nullptr) != 0 || sigaction(SIGTERM, &action, nullptr) != 0)
     return false;
+  // A hang-up (the terminal closed) stops as the others do, unless the
+  // program was started to outlive its terminal (nohup): then it stays
+  // ignored.
+  struct sigaction hangUp {};
+  if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) {
+    if (sigaction(SIGHUP, &action, nullptr) != 0) return false;
+    g_hangUp = true;
+  }
   g_installed = true;
   return true;
 }
@@ -56,6 +65,8 @@ void RemoveStopSignals() {
   if (!g_installed) return;
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  if (g_hangUp) signal(SIGHUP, SIG_DFL);
+  g_hangUp = false;
   g_installed = false;
 }
 

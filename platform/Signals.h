@@ -1,10 +1,11 @@
-// Stopping a program cleanly on SIGINT and SIGTERM, and knowing whether a
-// standard stream is a terminal.
+// Stopping a program cleanly on SIGINT, SIGTERM and SIGHUP, and knowing
+// whether a standard stream is a terminal.
 //
-// InstallStopSignals routes both signals into a self-pipe: the handler only
-// writes one byte (async-signal-safe) and records the signal, so the main
-// loop notices a stop while it waits (WaitForStop) and finishes its work
-// (saving everything) on its own thread. A second signal of the same kind
+// InstallStopSignals routes the signals into a self-pipe (SIGHUP only when
+// it is not ignored, as under nohup): the handler only writes one byte
+// (async-signal-safe) and records the signal, so the main loop notices a
+// stop while it waits (WaitForStop) and finishes its work (saving
+// everything) on its own thread. A second signal of the same kind
 // while the first is being handled changes nothing more.
 //
 // Thread safety: install once from the main thread before other threads

@@ -12,13 +12,15 @@ Usage: monitor_end_to_end.py VEXA_MONITOR SMTP_FIXTURE
    a second instance is refused meanwhile.
 3. Appends more lines (and rotates again) while the program is stopped, and
    runs `run --until-idle`: it must read exactly the new lines.
-4. Appends a backlog, stops `run` with SIGTERM as soon as it has begun on
-   it, and runs `run --until-idle`: the two runs count every line once.
+4. Appends a backlog, stops `run` with SIGHUP (its terminal closed) as soon
+   as it has begun on it, and runs `run --until-idle`: the two runs count
+   every line once.
 5. Runs `run --until-idle` on new lines with its output going to a reader
    that has quit: it still takes every line and saves, so the next run
    finds nothing new.
 6. Points the e-mail at a relay that never answers and raises more alerts
-   than the e-mail queue holds: the e-mails that find no room are told.
+   than the e-mail queue holds: the e-mails that find no room are told. The
+   run starts with SIGHUP ignored (as under nohup) and outlives a hang-up.
 
 Exits 0 when every check passed; prints what failed otherwise.
 """
@@ -281,7 +283,7 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
                                stderr=subprocess.PIPE, text=True)
     check(wait_for(lambda: tracking_size(tracking) > size_before, 60, step=0.005),
           "the third run began on the backlog")
-    running.send_signal(signal.SIGTERM)
+    running.send_signal(signal.SIGHUP)  # its terminal closed
     out, err = running.communicate(timeout=60)
     check(running.returncode == 0, "third run ended cleanly (%d): %s" % (running.returncode, err))
     stopped = sum(summary_of(out)[:2])
@@ -316,11 +318,15 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
     monitor("setting", "set", "Emails.Port", str(silent.getsockname()[1]))
     generator.append(40, special={i: dict(size=BIG, client="10.0.1.%d" % (i + 1))
                                   for i in range(40)})
+    # Started as nohup starts it: a hang-up leaves it running.
     running = subprocess.Popen([MONITOR, "run"], env=ENV, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True)
+                               stderr=subprocess.PIPE, text=True,
+                               preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
     check(wait_for(lambda: activity_count(tracking) == generator.written, 60),
           "the fifth run took the new lines")
+    running.send_signal(signal.SIGHUP)
     time.sleep(2.5)  # a refresh after the queue's wait for room ran out
+    check(running.poll() is None, "a run started with hang-ups ignored outlived one")
     running.send_signal(signal.SIGTERM)
     out, err = running.communicate(timeout=60)
     silent.close()
