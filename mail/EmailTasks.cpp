@@ -3,6 +3,8 @@
 #include "core/AdvFilers.h"
 #include "mail/AdvMAPIs.h"
 #include "mail/AdvMails.h"
+#include "platform/Clock.h"
+#include "platform/Sockets.h"
 
 ADV_CLASS_IMPL(TEmailTask, TTask)
 ADV_CLASS_IMPL(TEmailDispatcher, TAdvTask)
@@ -172,21 +174,39 @@ void TEmailDispatcher::Step() {
   TAdvRef<TAdvObject> taken = m_queue->Get(0);
   auto* task = AdvCast<TEmailTask>(taken.Get());
   if (!task) return;
+  const std::shared_ptr<const TSmtpAccount> account = Account();
+  const std::string server = account->Server + ":" + std::to_string(account->Port);
+  if (server == m_silentServer && platform::TicksSince(m_silentTick) < kSilentWindow) {
+    ReportFailure(*task, EAdvInternet(this,
+                                      "Not tried: the mail server " + server +
+                                          " did not answer an e-mail less than a minute ago",
+                                      "Step"));
+    return;
+  }
   try {
-    task->SendSmtp(*Account(), std::string(), m_cancel);
+    task->SendSmtp(*account, std::string(), m_cancel);
     m_sent.fetch_add(1, std::memory_order_acq_rel);
+    m_silentServer.clear();
   } catch (const std::exception& error) {
-    // Lost, not retried; the owner hears of it when it asked to.
-    m_failed.fetch_add(1, std::memory_order_acq_rel);
-    if (m_onSendFailed) {
-      try {
-        m_onSendFailed(*task, error);
-      } catch (...) {
-        // The report is the owner's; its failure must not end the thread.
-      }
+    const auto* socketError = dynamic_cast<const EAdvInternet*>(&error);
+    if (socketError && socketError->Code() == platform::TimedOutError()) {
+      m_silentServer = server;
+      m_silentTick = platform::TickCount();
     }
+    ReportFailure(*task, error);
   } catch (...) {
     m_failed.fetch_add(1, std::memory_order_acq_rel);
+  }
+}
+
+void TEmailDispatcher::ReportFailure(const TEmailTask& task, const std::exception& error) {
+  // Lost, not retried; the owner hears of it when it asked to.
+  m_failed.fetch_add(1, std::memory_order_acq_rel);
+  if (!m_onSendFailed) return;
+  try {
+    m_onSendFailed(task, error);
+  } catch (...) {
+    // The report is the owner's; its failure must not end the thread.
   }
 }
 

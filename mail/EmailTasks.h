@@ -19,7 +19,10 @@
 // Terminate cancels the send in progress (the socket is shut down), so
 // stopping the dispatcher never waits for a silent relay. A task that fails
 // is counted and reported through OnSendFailed (on the dispatcher's thread);
-// it is not retried, and the next task is sent.
+// it is not retried, and the next task is sent. A relay that did not answer
+// in time (a connection or reply time-out) is not tried again for
+// kSilentWindow: the tasks taken meanwhile for that server fail at once, so
+// a dead relay costs one time-out, not one per queued message.
 //
 // Settings. The dispatcher never reads the live settings object: the owner
 // publishes an account value with SetAccount (any thread), which replaces an
@@ -91,6 +94,8 @@ class TEmailDispatcher : public TAdvTask {
   // How long an idle step waits for a task before it ends.
   static constexpr uint32_t kIdleWait = 500;
   static constexpr uint32_t kDefaultAddWait = 1000;
+  // How long a server that timed out is not tried again.
+  static constexpr uint32_t kSilentWindow = 60000;
 
   using TDroppedEvent = std::function<void(const TEmailTask& task)>;
   using TFailedEvent = std::function<void(const TEmailTask& task, const std::exception& error)>;
@@ -122,14 +127,15 @@ class TEmailDispatcher : public TAdvTask {
   // Tasks queued by Add and not yet sent or failed (the one being sent
   // included): 0 once everything handed over has been dealt with.
   uint64_t PendingCount() const {
-    const uint64_t done = m_sent.load(std::memory_order_acquire) +
-                          m_failed.load(std::memory_order_acquire);
+    const uint64_t done =
+        m_sent.load(std::memory_order_acquire) + m_failed.load(std::memory_order_acquire);
     const uint64_t queued = m_queued.load(std::memory_order_acquire);
     return queued > done ? queued - done : 0;
   }
 
  private:
   void Drop(TAdvRef<TEmailTask>& task);
+  void ReportFailure(const TEmailTask& task, const std::exception& error);
 
   TAdvRef<TAdvCircular> m_queue;
   std::atomic<bool> m_continue{true};
@@ -139,6 +145,10 @@ class TEmailDispatcher : public TAdvTask {
 
   uint32_t m_addWait = kDefaultAddWait;
   bool m_congested = false;  // producer only: the last Add dropped its task
+  // Dispatcher thread only: the "server:port" whose last send timed out
+  // (empty when none) and the tick it failed at.
+  std::string m_silentServer;
+  uint32_t m_silentTick = 0;
   TDroppedEvent m_onDropped;
   TFailedEvent m_onSendFailed;
   std::atomic<uint64_t> m_sent{0}, m_failed{0}, m_dropped{0}, m_queued{0};

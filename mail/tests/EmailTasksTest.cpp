@@ -16,6 +16,7 @@
 #include "mail/Emails.h"
 #include "mail/MailClasses.h"
 #include "mail/tests/SmtpFixture.h"
+#include "platform/Clock.h"
 #include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
 
@@ -286,6 +287,47 @@ TEST(EmailDispatcherTest, AnAddWaitsForTheSlotThatASendFrees) {
   // Room came when the stuck send gave up after its reply time-out.
   EXPECT_GE(MillisecondsSince(start), 100);
   EXPECT_EQ(running.Dispatcher->DroppedCount(), 0u);
+}
+
+// A relay that times out costs one time-out: the messages queued behind it
+// fail at once, and the relay is tried again a minute later.
+TEST(EmailDispatcherTest, ARelayThatTimedOutIsNotTriedAgainForAMinute) {
+  TSmtpFixture server({"--scripted"});
+  ASSERT_TRUE(server.Started());
+  server.SetScript(R"({"message": "silent"})");
+  platform::TManualClock clock(0, 1000);
+  platform::SetCurrentClock(&clock);
+  struct TRestore {
+    ~TRestore() { platform::SetCurrentClock(nullptr); }
+  } restore;
+  std::mutex lock;
+  std::vector<std::string> failures;  // outlives the dispatcher's thread
+  RunningDispatcher running;
+  running.Dispatcher->SetOnSendFailed([&](const TEmailTask& task, const std::exception& error) {
+    std::lock_guard<std::mutex> guard(lock);
+    failures.push_back(task.Subject() + ": " + error.what());
+  });
+  running.Dispatcher->SetAccount(AccountFor(server, 300));
+  EXPECT_TRUE(running.Add(MakeTask("a@x.test", "timed out")));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(running.Add(MakeTask("a@x.test", "not tried")));
+  running.Run();
+  ASSERT_TRUE(running.WaitForSends(4));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_NE(failures[0].find("timed out: (TAdvMail.Read-recv): "), std::string::npos)
+        << failures[0];
+    const std::string notTried =
+        "not tried: (TEmailDispatcher.Step): Not tried: the mail server "
+        "127.0.0.1:" +
+        std::to_string(server.Port()) + " did not answer an e-mail less than a minute ago";
+    for (size_t i = 1; i < failures.size(); ++i) EXPECT_EQ(failures[i], notTried);
+  }
+  EXPECT_FALSE(std::filesystem::exists(server.Folder() + "/session-0002.part"));
+
+  clock.Advance(TEmailDispatcher::kSilentWindow);
+  EXPECT_TRUE(running.Add(MakeTask("a@x.test", "tried again")));
+  EXPECT_TRUE(WaitForFile(server.Folder() + "/session-0002.part"));
 }
 
 TEST(EmailDispatcherTest, TerminateCancelsASendToASilentRelay) {
