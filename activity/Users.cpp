@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -200,12 +201,13 @@ TUser* TUsers::RenameUser(std::string_view oldName, std::string_view newName,
   return result;
 }
 
-void TUsers::Purge(const TActivityPurge& purge, TUserReport& active, TUserReport& idle,
-                   TActivityAlertSink* alerts) {
+int64_t TUsers::Purge(const TActivityPurge& purge, TUserReport& active, TUserReport& idle,
+                      TActivityAlertSink* alerts) {
   if (alerts) alerts->ClearGroups();
   active.Clear();
   idle.Clear();
   const int64_t cutoff = purge.CutoffSeconds;
+  int64_t horizon = std::numeric_limits<int64_t>::max();
   std::vector<TUser*> gone;
 
   ForEach([&](TAdvHashable* entry) {
@@ -223,9 +225,13 @@ void TUsers::Purge(const TActivityPurge& purge, TUserReport& active, TUserReport
         TAdvNamed* alert = own.GetItem(i);
         if (!alert) {
           own.DeleteByIndex(i);
-        } else if (alerts->AlertedOf(*alert) * 86400.0 <= double(cutoff)) {
+        } else if (const double alerted = alerts->AlertedOf(*alert) * 86400.0;
+                   alerted <= double(cutoff)) {
           alerts->Dismiss(*alert);
           own.DeleteByIndex(i);
+        } else if (alerted < double(horizon)) {
+          // The lowest whole second at or past the alert's time.
+          horizon = int64_t(std::ceil(alerted));
         }
       }
       for (int i = 0; i < own.Count(); ++i) alerts->AddToGroups(*own.GetItem(i));
@@ -235,9 +241,12 @@ void TUsers::Purge(const TActivityPurge& purge, TUserReport& active, TUserReport
     TSessions& sessions = user->Sessions();
     bool removed = false;
     for (int i = sessions.Count() - 1; i >= 0; --i) {
-      if (sessions.GetSession(i)->Finish() <= cutoff) {
+      const int64_t finish = sessions.GetSession(i)->Finish();
+      if (finish <= cutoff) {
         sessions.DeleteByIndex(i);
         removed = true;
+      } else {
+        horizon = std::min(horizon, finish);
       }
     }
     if (removed) user->Recount();
@@ -261,10 +270,11 @@ void TUsers::Purge(const TActivityPurge& purge, TUserReport& active, TUserReport
   });
 
   for (TUser* user : gone) Remove(*user);
-  if (!purge.FillReports) return;
+  if (!purge.FillReports) return horizon;
   const TUserOrder order = purge.SortRecent ? TUserOrder::Recent : TUserOrder::Name;
   active.SortBy(order);
   idle.SortBy(order);
+  return horizon;
 }
 
 namespace {

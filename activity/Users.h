@@ -146,9 +146,12 @@ class TUsers : public TSummaries {
   // their groups; then files each kept user, with its purged totals, as
   // active or idle, and sorts both reports. A user without any session (only
   // a damaged file makes one) is dropped as well. Without a sink the alerts
-  // stay as they are and no group is touched.
-  void Purge(const TActivityPurge& purge, TUserReport& active, TUserReport& idle,
-             TActivityAlertSink* alerts);
+  // stay as they are and no group is touched. Returns the purge horizon:
+  // the lowest cutoff at which a purge would drop something of what is kept
+  // (INT64_MAX when nothing), so that a caller may know a purge with a lower
+  // one, nothing else having changed, would drop nothing.
+  int64_t Purge(const TActivityPurge& purge, TUserReport& active, TUserReport& idle,
+                TActivityAlertSink* alerts);
 
   // Moves every user of `other` into this table, which is emptied first;
   // `other` ends empty. Nothing is copied.

@@ -85,6 +85,10 @@ void TConsoleWindows::Refresh(TVexa& application, bool alertRaised) {
 }
 
 void TConsoleWindows::PrintNewAlerts(TVexa& application) {
+  // Groups unchanged since they were last listed hold nothing new.
+  const uint64_t generation = application.Monitor().GroupsGeneration();
+  if (m_printedGeneration == generation) return;
+  m_printedGeneration = generation;
   const TGroups& groups = application.Monitor().Groups();
   // Rebuilt at every refresh over every alert shown: a sorted vector, not a
   // tree of nodes, of references alone (the address is the key).

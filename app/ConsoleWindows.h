@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -79,6 +80,8 @@ class TConsoleWindows : public TVexaWindows {
   // Alerts already printed and still listed, by identity, sorted by address
   // (held, so an address is not reused by a new alert while it is remembered).
   std::vector<TAdvRef<TAdvObject>> m_printedAlerts;
+  // The groups' generation m_printedAlerts was made from (none yet).
+  std::optional<uint64_t> m_printedGeneration;
   bool m_printing = true;  // false while the alerts known at start are noted
   std::set<std::string> m_openIssues;
 

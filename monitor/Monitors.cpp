@@ -195,6 +195,8 @@ void TMonitor::Restart() {
 }
 
 void TMonitor::Reset() {
+  ++m_activityChanges;
+  ++m_groupsGeneration;
   m_users->Clear();
   // Only an open store can be emptied (index and file go together); a
   // closed one keeps its hits, which nothing refers to any more.
@@ -371,6 +373,7 @@ bool TMonitor::PassesFilters(TMonitorFolder& input, const TVexaHit& hit) {
 }
 
 void TMonitor::ProcessHit(TVexaHit& hit, double now) {
+  ++m_activityChanges;
   if (m_trackingLog) {
     // The line the input made; naming the hit again here emptied it.
     if (!hit.ActivityLine().empty())
@@ -416,16 +419,21 @@ void TMonitor::DispatchQueuedAlerts() {
 // Alerts
 
 void TMonitor::RaiseAlert(TAlert& alert) {
+  ++m_activityChanges;
   m_alertRaised = true;
   ++m_counters.AlertsRaised;
   if (m_settings->PlaySound()) PlaySound(std::string(PrioritySoundName(alert.Priority())));
 }
 
 void TMonitor::DismissAlert(TAlert& alert) {
+  ++m_activityChanges;
+  ++m_groupsGeneration;
   m_groups->DismissAlert(&alert);
 }
 
 void TMonitor::DismissGroup(std::string_view key) {
+  ++m_activityChanges;
+  ++m_groupsGeneration;
   m_groups->DismissGroup(key);
 }
 
@@ -452,13 +460,27 @@ void TMonitor::Report(const std::string& message) {
 
 void TMonitor::Purge() {
   const double now = AdvNow();
+  const int64_t cutoff = m_settings->PurgeCutoffSeconds(now);
+  const TPurgeKey key{.Changes = m_activityChanges,
+                      .Users = m_users->Count(),
+                      .Gap = m_settings->Threshold(),
+                      .SortRecent = m_settings->SortRecent(),
+                      .UserReports = m_userReports};
+  // An idle monitor holding a busy day's users would otherwise walk them
+  // all, and sort every alert group, twice a second for nothing.
+  if (!m_userReports && m_purged && key == m_purgeKey && cutoff < m_purgeHorizon) return;
   TAlertGroupSink sink(*m_groups);
-  m_users->Purge({.CutoffSeconds = m_settings->PurgeCutoffSeconds(now),
-                  .Gap = m_settings->Threshold(),
-                  .Now = now,
-                  .SortRecent = m_settings->SortRecent(),
-                  .FillReports = m_userReports},
-                 *m_activeUsers, *m_idleUsers, &sink);
+  ++m_groupsGeneration;
+  m_purged = false;  // a purge that fails part-way is not one to skip after
+  m_purgeHorizon = m_users->Purge({.CutoffSeconds = cutoff,
+                                   .Gap = key.Gap,
+                                   .Now = now,
+                                   .SortRecent = key.SortRecent,
+                                   .FillReports = m_userReports},
+                                  *m_activeUsers, *m_idleUsers, &sink);
+  m_purgeKey = key;
+  m_purgeKey.Users = m_users->Count();
+  m_purged = true;
 }
 
 void TMonitor::RefreshStatus() {

@@ -173,8 +173,14 @@ class TMonitor : public TAdvPersistent {
   void RefreshStatus();
   // Drops users, sessions and alerts older than the retention boundary and
   // rebuilds the alert groups and both user reports (left empty while
-  // UserReports is off).
+  // UserReports is off). Without user reports (which file users as active
+  // or idle by the clock) a purge is skipped when it could change nothing:
+  // no hit, alert or dismissal since the last one, the same settings, and a
+  // boundary still below everything kept.
   void Purge();
+  // Changes whenever the alert groups may have changed (a purge that ran, a
+  // dismissal, a reset): a view of the groups need not look again before.
+  uint64_t GroupsGeneration() const { return m_groupsGeneration; }
   // Whether anything shows the user reports (on by default): building and
   // sorting them for tens of thousands of users is most of a refresh.
   void SetUserReports(bool on) { m_userReports = on; }
@@ -255,6 +261,21 @@ class TMonitor : public TAdvPersistent {
   TAdvRef<TOnlineUsers> m_activeUsers;
   TAdvRef<TOfflineUsers> m_idleUsers;
   bool m_userReports = true;
+  // What the last purge ran with, and what it leaves standing until the
+  // boundary reaches m_purgeHorizon (see Purge).
+  struct TPurgeKey {
+    uint64_t Changes = 0;
+    int32_t Users = 0;
+    int64_t Gap = 0;
+    bool SortRecent = false;
+    bool UserReports = false;
+    bool operator==(const TPurgeKey&) const = default;
+  };
+  uint64_t m_activityChanges = 0;  // hits processed, alerts raised or dismissed, resets
+  bool m_purged = false;
+  TPurgeKey m_purgeKey;
+  int64_t m_purgeHorizon = 0;
+  uint64_t m_groupsGeneration = 0;
   TAdvRef<TVexaIssues> m_issues;
   TAdvRef<TVexaIssue> m_noInputs;
   TAdvRef<THitIndicies> m_hitIndex;  // attached to m_hitFile from construction on

@@ -423,6 +423,47 @@ TEST_F(MonitorTest, PurgeAfterMidnightDropsYesterday) {
   EXPECT_EQ(group->Alert(0)->User(), "carol");
 }
 
+// Without user reports a refresh that can change nothing is skipped; the
+// boundary reaching what is kept, or a new hit, makes the next one run.
+TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
+  m_monitor->Settings().SetPurgeMode(kPurgeBeforeToday);
+  m_monitor->SetUserReports(false);
+  AddSiteTrigger("Bad", {"bad.example.com"});
+  TMonitorFolder& input = AddInput("in");
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 23, 59, 0));
+  Feed(input, {SquidLine(UtcMs(2024, 3, 5, 23, 40, 0), "10.0.0.1", "TCP_MISS/200", 10,
+                         "http://bad.example.com/", "alice")});
+  Drain();
+  m_monitor->RefreshStatus();
+  const uint64_t purged = m_monitor->GroupsGeneration();
+  ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
+  m_monitor->RefreshStatus();
+  EXPECT_EQ(m_monitor->GroupsGeneration(), purged);  // nothing happened
+
+  // Past midnight, with no hit since: alice and her alert go all the same.
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 0, 5));
+  m_monitor->RefreshStatus();
+  EXPECT_NE(m_monitor->GroupsGeneration(), purged);
+  EXPECT_EQ(m_monitor->Users().Count(), 0);
+  EXPECT_EQ(m_monitor->Groups().FindGroup("Bad"), nullptr);
+
+  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 0, 1), "10.0.0.2", "TCP_MISS/200", 10,
+                         "http://bad.example.com/", "carol")});
+  Drain();
+  const uint64_t before = m_monitor->GroupsGeneration();
+  m_monitor->RefreshStatus();
+  EXPECT_NE(m_monitor->GroupsGeneration(), before);
+  ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
+  EXPECT_EQ(m_monitor->Groups().FindGroup("Bad")->Count(), 1);
+
+  // User reports file users as active or idle by the clock: always rebuilt.
+  m_monitor->SetUserReports(true);
+  m_monitor->RefreshStatus();
+  const uint64_t reported = m_monitor->GroupsGeneration();
+  m_monitor->RefreshStatus();
+  EXPECT_NE(m_monitor->GroupsGeneration(), reported);
+}
+
 // "No Inputs" is listed exactly while no input is enabled, dated from the
 // last refresh at which one still was; an input's own issue is listed while
 // it is active.
