@@ -119,7 +119,13 @@ void TVexa::FillFolderTables() {
 // "Default.<kind>" files at its top.
 void TVexa::CopyMachineDefaults() {
   const std::string common = m_commonDataFolder;
-  if (common.empty() || !FolderExists(ExcludeTrailingDelimiter(common))) return;
+  if (common.empty() || !FolderExists(ExcludeTrailingDelimiter(common))) {
+    // Installed without its data: the run would raise no alert and say
+    // nothing of why.
+    ReportProblem("The shipped defaults were not found in '" + common + "': " + kTitle +
+                  " starts without the shipped triggers, profiles and aliases");
+    return;
+  }
   const struct {
     const char* Sub;
     const char* Target;
@@ -234,8 +240,8 @@ void TVexa::SaveOtherState(std::vector<std::string>& problems) {
 void TVexa::ReportSaveProblems(std::vector<std::string> problems, bool always) {
   if (m_windows) {
     for (const std::string& problem : problems) {
-      const bool told = std::find(m_saveProblems.begin(), m_saveProblems.end(), problem) !=
-                        m_saveProblems.end();
+      const bool told =
+          std::find(m_saveProblems.begin(), m_saveProblems.end(), problem) != m_saveProblems.end();
       if (always || !told) m_windows->ShowError("Error", problem);
     }
   }

@@ -156,12 +156,27 @@ TEST_F(ApplicationTest, ADamagedConfigurationFileIsKeptAsideAndTheShippedOneUsed
   TRecordingWindows windows;
   TAdvRef<TVexa> app = MakeApp(windows);
   ASSERT_TRUE(app->Prepare());
-  EXPECT_EQ(ReadFileText(m_home.SettingsFolder() + "Default.Triggers.bad"), shipped.substr(0, 3000));
+  EXPECT_EQ(ReadFileText(m_home.SettingsFolder() + "Default.Triggers.bad"),
+            shipped.substr(0, 3000));
   ASSERT_FALSE(windows.Errors.empty());
   EXPECT_NE(windows.Errors.back().find("the shipped Default.Triggers is used instead"),
             std::string::npos)
       << windows.Errors.back();
   EXPECT_EQ(app->Monitor().Triggers().Count(), 5);
+  app->Finalise();
+}
+
+TEST_F(ApplicationTest, AFirstStartWithoutTheShippedDefaultsSaysSo) {
+  m_common = m_home.Root + "/not-installed/";
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Prepare());
+  ASSERT_FALSE(windows.Errors.empty());
+  EXPECT_EQ(windows.Errors.front(), "Vexa 2.2: The shipped defaults were not found in '" +
+                                        m_common +
+                                        "': Vexa 2.2 starts without the shipped triggers, "
+                                        "profiles and aliases");
+  EXPECT_EQ(app->Monitor().Triggers().Count(), 0);
   app->Finalise();
 }
 
