@@ -328,7 +328,26 @@ void TIndicies::BeginBatch() {
   SeekToEnd();
   ForgetPage();
   m_fill = kPageSize;
+  // The batch's first page would pass a limit: the store starts afresh now
+  // and says so at once, before the batch stores anything, so its owner
+  // forgets the old hits with none of the new ones among them. Only a batch
+  // that fills several pages can still meet a limit half-way.
+  if (AtLimit()) {
+    RestartAtLimit();
+    Announce();
+  }
   m_inBatch = true;
+}
+
+bool TIndicies::AtLimit() const {
+  return m_capacity > m_maxRecords - kPageSize ||
+         (!Pending() && m_file->GetPosition() > m_maxFileSize - kPageReserve);
+}
+
+void TIndicies::RestartAtLimit() {
+  Restart("The hit store in \"" + m_file->FileName() +
+          "\" reached its limit of 2 GB or 2 147 483 647 hits and was started afresh; "
+          "alerts from before lose their hits.");
 }
 
 void TIndicies::Restart(const std::string& message) {
@@ -369,12 +388,7 @@ void TIndicies::StartPage() {
   // While the writer has work, where the file ends is known only as a bound;
   // near the limit the exact end decides.
   if (Pending() && m_boundEnd > m_maxFileSize - kPageReserve) Sync();
-  if (m_capacity > m_maxRecords - kPageSize ||
-      (!Pending() && m_file->GetPosition() > m_maxFileSize - kPageReserve)) {
-    Restart("The hit store in \"" + m_file->FileName() +
-            "\" reached its limit of 2 GB or 2 147 483 647 hits and was started afresh; "
-            "alerts from before lose their hits.");
-  }
+  if (AtLimit()) RestartAtLimit();
   if (Pending()) {
     // The writer tells where this page starts once it gets there.
     ++m_pendingPages;

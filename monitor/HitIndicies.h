@@ -29,8 +29,9 @@
 // OpenFile when the file does not hold the pages the index lists. Either way
 // every index handed out before is void, and the store tells its owner
 // through OnRestart (with a text fit to show the user): at once outside a
-// batch, at EndBatch inside one, so the owner can drop what refers to the old
-// hits at a point where nothing is using them.
+// batch and when a batch begins at the limit (nothing of it stored yet), at
+// EndBatch when a batch reaches it half-way, so the owner can drop what
+// refers to the old hits at a point where nothing is using them.
 //
 // Thread safety: none; the engine uses the store on the main thread only
 // (the writer thread touches nothing but the file, and only between Syncs).
@@ -135,6 +136,10 @@ class TIndicies : public TAdvPersistent {
   void Check(std::string_view operation) const;
   void LoadPage(int32_t page);
   void Restart(const std::string& message);
+  // The next page would start past a limit (exactly so when nothing is
+  // pending; StartPage syncs when the bound comes near).
+  bool AtLimit() const;
+  void RestartAtLimit();
   void Announce();
   void SeekToEnd();
   void ForgetPage() { m_loadedPage = -1; }

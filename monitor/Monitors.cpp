@@ -211,8 +211,33 @@ void TMonitor::Reset() {
 void TMonitor::HandleStoreRestart() {
   if (m_storeRestart.empty()) return;
   const std::string message = std::exchange(m_storeRestart, {});
-  Reset();
+  // A busy proxy fills the store within a day: resetting the activity for
+  // it wiped every user, session and alert, where only the stored hits are
+  // lost.
+  ForgetStoredHits();
   Report(message);
+}
+
+void TMonitor::ForgetStoredHits() {
+  ++m_activityChanges;
+  const auto forget = [](const TAdvNamedList& alerts) {
+    for (int i = 0; i < alerts.Count(); ++i)
+      if (auto* alert = AdvCast<TAlert>(alerts.GetItem(i))) alert->Hits().Clear();
+  };
+  m_users->ForEach([&](TAdvHashable* entry) {
+    auto* user = static_cast<TUser*>(entry);
+    if (user->HasAlerts()) forget(user->Alerts());
+    const TSessions& sessions = user->Sessions();
+    for (int i = 0; i < sessions.Count(); ++i)
+      if (const TSession* session = sessions.GetSession(i); session->HasAlerts())
+        forget(session->Alerts());
+  });
+  // Alerts waiting for their announcement are among the users' already,
+  // unless the user has gone since.
+  for (int i = 0; i < m_alertQueue->Count(); ++i)
+    if (auto* item = AdvCast<TAlertQueueItem>(m_alertQueue->GetItem(i)))
+      if (TAlert* alert = item->Alert()) alert->Hits().Clear();
+  m_triggers->DropHitsPast(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +283,7 @@ void TMonitor::ServeInputs(bool drain) {
   try {
     RefreshEnrichers();
     m_hitIndex->BeginBatch();
+    HandleStoreRestart();  // a store that started afresh as the batch began
     for (int i = 0; i < m_inputs->Count(); ++i) {
       TMonitorFolder& input = *m_inputs->Input(i);
       if (!drain) {
@@ -281,9 +307,11 @@ void TMonitor::ServeInputs(bool drain) {
   } catch (const std::exception& e) {
     Report(e.what());
   }
+  // Before the alert lines and e-mails read the alerts' hits: after a
+  // restart half-way through the batch their numbers name other hits.
+  HandleStoreRestart();
   // Writes the alert lines and flushes the tracking log.
   DispatchQueuedAlerts();
-  HandleStoreRestart();
 }
 
 void TMonitor::ServeInput(TMonitorFolder& input) {

@@ -242,9 +242,14 @@ class TMonitor : public TAdvPersistent {
   void RebuildIssues();
   void PlaySound(const std::string& key);
   void Report(const std::string& message);
-  // Acts on a restart of the hit store noted by its handler: tells the
-  // application and resets the activity, whose alerts refer to void hits.
+  // Acts on a restart of the hit store noted by its handler in a run (its
+  // size limit reached, a write that failed): tells the application, and
+  // every alert forgets the hits it listed, which are gone; the users,
+  // sessions and alerts themselves stay.
   void HandleStoreRestart();
+  // Empties the hit sets of every alert and the trigger state that holds
+  // hit numbers.
+  void ForgetStoredHits();
 
   TAdvRef<TSettings> m_settings;
   TAdvRef<TLoaderClasses> m_loaderClasses;

@@ -237,17 +237,19 @@ TEST_F(HitStore, ClearEmptiesFileAndIndex) {
   ExpectStored(m_store->GetHit(0), 7);
 }
 
-TEST_F(HitStore, StartsAfreshAtTheRecordLimitAndSaysSoAtTheEndOfTheBatch) {
+TEST_F(HitStore, StartsAfreshAtTheRecordLimitAsTheCycleBegins) {
   m_store->SetLimits(600, TIndicies::kMaxFileSize);
   Cycle(0, 1);
   Cycle(1, 2);
   EXPECT_TRUE(m_messages.empty());
+  // 512 + 256 would pass 600: said before the cycle stores anything, so the
+  // owner forgets the old hits with none of the new ones among them.
   m_store->BeginBatch();
-  EXPECT_EQ(m_store->Add(MakeHit(2).Get()), 0);  // 512 + 256 would pass 600
-  EXPECT_TRUE(m_messages.empty());               // not in the middle of a cycle
-  m_store->EndBatch();
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_NE(m_messages[0].find("started afresh"), std::string::npos);
+  EXPECT_EQ(m_store->Add(MakeHit(2).Get()), 0);
+  m_store->EndBatch();
+  EXPECT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_store->Capacity(), 256);
   EXPECT_EQ(m_store->PageCount(), 1);
   ExpectStored(m_store->GetHit(0), 2);

@@ -576,6 +576,36 @@ TEST_F(MonitorTest, FailingHitIsRemovedReportedAndCountedOnce) {
   EXPECT_EQ(destinations, (std::vector<std::string>{"one.example.com", "two.example.com"}));
 }
 
+// The hit store reaching its limit in a run costs the alerts their stored
+// hits and nothing else: users, sessions and alerts stay, and the hits
+// stored from then on read back under their new numbers.
+TEST_F(MonitorTest, AFullHitStoreCostsTheAlertsTheirHitsAndNothingElse) {
+  AddSiteTrigger("Bad", {"bad.example.com"});
+  TMonitorFolder& input = AddInput("in");
+  m_monitor->HitIndex().SetLimits(600, TIndicies::kMaxFileSize);  // two pages
+  const int64_t t = UtcMs(2024, 3, 5, 9, 0, 0);
+  const char* users[] = {"anna", "bob", "carol"};
+  for (int i = 0; i < 3; ++i) {
+    Feed(input, {SquidLine(t + i * 1000, "10.0.0.1", "TCP_MISS/200", 10,
+                           "http://bad.example.com/" + std::to_string(i), users[i])});
+    Drain();
+  }
+  ASSERT_EQ(m_errors.size(), 1u);
+  EXPECT_NE(m_errors[0].find("started afresh"), std::string::npos) << m_errors[0];
+  EXPECT_EQ(m_monitor->Users().Count(), 3);
+  for (const char* user : {"anna", "bob"}) {
+    TAlert* alert = UserAlert(*m_monitor, user, 0);
+    ASSERT_NE(alert, nullptr) << user;
+    EXPECT_EQ(alert->Hits().Count(), 0) << user;
+  }
+  TAlert* alert = UserAlert(*m_monitor, "carol", 0);
+  ASSERT_NE(alert, nullptr);
+  std::vector<int32_t> numbers;
+  alert->Hits().ForEachNumber([&](int32_t n) { numbers.push_back(n); });
+  ASSERT_EQ(numbers.size(), 1u);
+  EXPECT_EQ(m_monitor->HitIndex().GetHit(numbers[0])->Resource(), "/2");
+}
+
 // The index goes to Default.Index and back: stored hits survive a restart.
 // An index that cannot be read starts an empty store, resets the activity
 // (whose alerts would name lost hits), is kept aside, and is reported once.
