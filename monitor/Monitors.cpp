@@ -159,7 +159,9 @@ void TMonitor::Open() {
   } catch (const std::exception& e) {
     Report(e.what());
   }
-  // 5.
+  // 5. The settings the inputs' passes read are theirs before the first.
+  const double now = AdvNow();
+  for (int i = 0; i < m_inputs->Count(); ++i) ApplyInputSettings(*m_inputs->Input(i), now);
   m_inputs->StartAll();
   m_open = true;
 }
@@ -314,7 +316,13 @@ void TMonitor::ServeInputs(bool drain) {
   DispatchQueuedAlerts();
 }
 
+void TMonitor::ApplyInputSettings(TMonitorFolder& input, double now) {
+  input.SetRetentionBoundary(m_settings->PurgeCutoff(now));
+  input.SetFailedInputRetrySeconds(m_settings->FailedInputRetryTime());
+}
+
 void TMonitor::ServeInput(TMonitorFolder& input) {
+  ApplyInputSettings(input, m_localClock.Now());
   // A thread that failed has recorded its issue; stopping it and disabling
   // the input is the main thread's part.
   input.CheckFailure();

@@ -229,6 +229,10 @@ class TMonitor : public TAdvPersistent {
   void ServeInputs(bool drain);
   // One input's turn in the cycle.
   void ServeInput(TMonitorFolder& input);
+  // The settings an input's passes read: files last written by the
+  // retention boundary are not read, and an unlistable folder fails the
+  // input after "FailedInputRetryTime" seconds.
+  void ApplyInputSettings(TMonitorFolder& input, double now);
   // Takes the input's queued hits through filters and ProcessHit until none
   // is left or `budget` milliseconds have gone. A hit that fails is removed
   // and its error thrown.

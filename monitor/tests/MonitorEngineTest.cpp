@@ -464,6 +464,39 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   EXPECT_NE(m_monitor->GroupsGeneration(), reported);
 }
 
+// What an input's passes read of the settings reaches them: a log last
+// written by the retention boundary is passed over, and a folder that
+// cannot be listed fails the input once "FailedInputRetryTime" has run out.
+TEST_F(MonitorTest, InputsTakeTheRetentionBoundaryAndTheRetryTimeFromTheSettings) {
+  m_monitor->Settings().SetPurgeMode(kPurgeBeforeToday);  // the boundary: 2024-03-05 00:00
+  m_monitor->Settings().SetFailedInputRetryTime(30);
+  TMonitorFolder& input = AddInput("in");
+  input.SetIgnoreModifiedTime(false);
+  const std::string folder = m_folder + "/in";
+  const int64_t t = UtcMs(2024, 3, 5, 9, 0, 0);
+  std::ofstream(folder + "/yesterday.log")
+      << SquidLine(t - 86400000, "10.0.0.1", "TCP_MISS/200", 10, "http://a.example.com/", "old")
+      << "\n";
+  std::filesystem::last_write_time(
+      folder + "/yesterday.log",
+      std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::milliseconds>(
+          std::chrono::milliseconds(UtcMs(2024, 3, 4, 23, 0, 0)))));
+  std::ofstream(folder + "/today.log")
+      << SquidLine(t, "10.0.0.2", "TCP_MISS/200", 10, "http://a.example.com/", "new") << "\n";
+  m_monitor->ProcessCycle();  // hands the settings over
+  input.Pass();
+  Drain();
+  EXPECT_EQ(m_monitor->Users().FindUser("old"), nullptr);
+  EXPECT_NE(m_monitor->Users().FindUser("new"), nullptr);
+
+  std::filesystem::remove_all(folder);
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 10, 0, 20));
+  input.Pass();  // 20 s without a good pass: still retried quietly
+  EXPECT_FALSE(input.IssueState().Active);
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 10, 0, 40));
+  EXPECT_THROW(input.Pass(), EInput);
+}
+
 // "No Inputs" is listed exactly while no input is enabled, dated from the
 // last refresh at which one still was; an input's own issue is listed while
 // it is active.
