@@ -181,6 +181,7 @@ int InputAdd(TCommandSession& session, TArguments& args) {
   const bool noRecurse = args.Flag("--no-recurse");
   const bool resolve = args.Flag("--resolve");
   const bool ignoreErrors = args.Flag("--ignore-errors");
+  const bool ignoreModifiedTime = args.Flag("--ignore-modified-time");
   const bool fromEnd = args.Flag("--from-end");
   const std::string folder = args.Positional(1, "FOLDER")[0];
   if (folder.empty()) throw TUsageError{"FOLDER must not be empty"};
@@ -241,6 +242,7 @@ int InputAdd(TCommandSession& session, TArguments& args) {
     input->SetLoader(AdvCreate<TLoader>(loaders.GetByName(name)).Detach());
     input->SetResolve(resolve);
     input->SetIgnore(ignoreErrors);
+    input->SetIgnoreModifiedTime(ignoreModifiedTime);
     input->SetTimer(timer);
     // A new input reads what its folder holds already, unless told to
     // start from the end of it.
@@ -267,7 +269,8 @@ int InputList(TCommandSession& session, TArguments& args) {
     session.Out() << root.Name() << "\tenabled=" << YesNo(input.Enabled()) << " loader=" << loader
                   << " mask=" << root.Mask() << " recurse=" << YesNo(root.Recurse())
                   << " resolve=" << YesNo(input.Resolve()) << " timer=" << input.Timer()
-                  << " ignore-errors=" << YesNo(input.Ignore()) << std::endl;
+                  << " ignore-errors=" << YesNo(input.Ignore())
+                  << " ignore-modified-time=" << YesNo(input.IgnoreModifiedTime()) << std::endl;
   }
   return kDone;
 }
@@ -416,7 +419,8 @@ int TriggerCommand(TCommandSession& session, const std::string& sub, TArguments&
 std::string MonitorUsage() {
   return "usage: vexa-monitor COMMAND ...\n"
          "  input add FOLDER [--mask M] [--loader NAME] [--no-recurse] [--resolve]\n"
-         "                   [--timer MS] [--ignore-errors] [--from-end]\n"
+         "                   [--timer MS] [--ignore-errors] [--ignore-modified-time]\n"
+         "                   [--from-end]\n"
          "  input list\n"
          "  input remove FOLDER\n"
          "  setting list\n"

@@ -79,7 +79,7 @@ TEST_F(MonitorCommandsTest, InputsAreAddedListedAndRemoved) {
                           "1700000000.000 10 10.0.0.1 TCP_MISS/200 100 GET http://a.example/ - "
                           "DIRECT/192.0.2.1 text/html\n");
   TResult added = Run({"input", "add", logs, "--mask", "*.log", "--loader", "squid", "--no-recurse",
-                       "--timer", "250", "--from-end"});
+                       "--timer", "250", "--ignore-modified-time", "--from-end"});
   ASSERT_EQ(added.Status, 0) << added.Err;
   EXPECT_EQ(Run({"input", "add", logs}).Status, 1);  // exists already
   // The same folder through a link is the same input; a folder within a
@@ -116,7 +116,7 @@ TEST_F(MonitorCommandsTest, InputsAreAddedListedAndRemoved) {
   ASSERT_EQ(listed.Status, 0);
   EXPECT_EQ(listed.Out, logs +
                             "/\tenabled=yes loader=Squid mask=*.log recurse=no resolve=no "
-                            "timer=250 ignore-errors=no\n");
+                            "timer=250 ignore-errors=no ignore-modified-time=yes\n");
   // --from-end: the line already there is not read.
   const TResult run = Run({"run", "--until-idle"});
   EXPECT_EQ(run.Status, 0) << run.Err;
