@@ -171,6 +171,15 @@ bool TVexa::Prepare() {
   return m_windows->SplashFinished();
 }
 
+std::string TVexa::StateFilesFailedText(const std::exception& error) {
+  // Another instance is one cause; a folder that cannot be made or a full
+  // disk are others, and the file error's own text tells which.
+  return std::string(kTitle) +
+         " was unable to open the temporary data files used for monitoring log files\r\n"
+         "This may occur if " +
+         kTitle + " is already running.\r\n\r\n" + ErrorText(error);
+}
+
 bool TVexa::StartMonitoring() {
   // 11: the engine; its exclusive hit file tells a second instance apart.
   UnlockInstance();
@@ -178,10 +187,7 @@ bool TVexa::StartMonitoring() {
     m_monitor->Open();
   } catch (const std::exception& error) {
     if (dynamic_cast<const EAdvFile*>(&error))
-      m_windows->ShowError("Error", std::string(kTitle) +
-                                        " was unable to open the temporary data files used for "
-                                        "monitoring log files\r\nThis may occur if " +
-                                        kTitle + " is already running.");
+      m_windows->ShowError("Error", StateFilesFailedText(error));
     else
       m_windows->ShowError("Error", std::string("An error occurred while starting ") + kTitle +
                                         ".\r\n\r\n" + ErrorText(error));
@@ -209,11 +215,8 @@ bool TVexa::LockInstance() {
     // each other.
     m_instanceLock = TAdvRef<TAdvFile>(new TAdvFile(name, TAdvFile::kNormalAttributes, 0, 2));
     return true;
-  } catch (const EAdvFile&) {
-    m_windows->ShowError("Error", std::string(kTitle) +
-                                      " was unable to open the temporary data files used for "
-                                      "monitoring log files\r\nThis may occur if " +
-                                      kTitle + " is already running.");
+  } catch (const EAdvFile& error) {
+    m_windows->ShowError("Error", StateFilesFailedText(error));
     return false;
   }
 }

@@ -99,6 +99,8 @@ class TVexa : public TVarnex {
   // false (after telling the user) when another instance holds it.
   bool LockInstance();
   void UnlockInstance();
+  // The error shown when the state files cannot be opened, with its cause.
+  static std::string StateFilesFailedText(const std::exception& error);
 
   // --- The timer and the views
   // One tick of the controller timer; returns whether hits still wait.

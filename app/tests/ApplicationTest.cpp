@@ -97,9 +97,13 @@ TEST_F(ApplicationTest, AStartThatFailsSavesNothing) {
   TAdvRef<TVexa> second = MakeApp(windows);
   EXPECT_EQ(second->Execute(), 1);
   ASSERT_FALSE(windows.Errors.empty());
-  EXPECT_EQ(windows.Errors.back(),
-            "Error: Vexa 2.2 was unable to open the temporary data files used for monitoring log "
-            "files\r\nThis may occur if Vexa 2.2 is already running.");
+  EXPECT_EQ(windows.Errors.back().rfind(
+                "Error: Vexa 2.2 was unable to open the temporary data files used for monitoring "
+                "log files\r\nThis may occur if Vexa 2.2 is already running.\r\n\r\nUnable to "
+                "open file [11: The file is in use by another process]: ",
+                0),
+            0u)
+      << windows.Errors.back();
   EXPECT_FALSE(windows.StartedCalled);
   EXPECT_EQ(ReadFileText(m_home.SettingsFolder() + "Vexa22.Settings"), settings);
   EXPECT_EQ(ReadFileText(m_home.StateFolder() + "Default.Users"), users);

@@ -205,6 +205,19 @@ TEST_F(MonitorCommandsTest, FailedAlertEmailsAreToldOnceARefreshWithTheirCount) 
   EXPECT_LT(told, kAlerts);
 }
 
+// "Already running" is one reason the state files cannot be opened; the
+// file error that stopped the start names the actual one.
+TEST_F(MonitorCommandsTest, StateFilesThatCannotBeOpenedAreToldWithTheirCause) {
+  vexatest::WriteFileText(m_home.Root + "/state", "a file where the folder goes");
+  const TResult listed = Run({"input", "list"});
+  EXPECT_EQ(listed.Status, 1);
+  EXPECT_NE(listed.Err.find("was unable to open the temporary data files used for monitoring log "
+                            "files This may occur if Vexa 2.2 is already running."),
+            std::string::npos)
+      << listed.Err;
+  EXPECT_NE(listed.Err.find(m_home.Root + "/state/"), std::string::npos) << listed.Err;
+}
+
 TEST_F(MonitorCommandsTest, SettingsAreReadAndWrittenByName) {
   EXPECT_EQ(Run({"setting", "get", "Emails.Port"}).Out, "25\n");
   EXPECT_EQ(Run({"setting", "set", "Emails.Port", "2525"}).Status, 0);
