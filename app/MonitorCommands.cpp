@@ -298,8 +298,12 @@ int InputRemove(TCommandSession& session, TArguments& args) {
 int SettingList(TCommandSession& session, TArguments& args) {
   args.Positional(0, "");
   if (!session.Load()) return kFailed;
-  for (const TSettingField& field : ListSettingFields(session.App().Settings()))
-    session.Out() << field.Name << "=" << field.Value << std::endl;
+  for (const TSettingField& field : ListSettingFields(session.App().Settings())) {
+    // A listing ends up on screens and in logs: the password is only said
+    // to be set (setting get shows it).
+    const bool secret = SameTextAscii(field.Name, "Emails.Password") && !field.Value.empty();
+    session.Out() << field.Name << "=" << (secret ? "********" : field.Value) << std::endl;
+  }
   return kDone;
 }
 

@@ -228,6 +228,13 @@ TEST_F(MonitorCommandsTest, SettingsAreReadAndWrittenByName) {
   EXPECT_EQ(Run({"setting", "get", "Emails.Port"}).Out, "2525\n");
   EXPECT_EQ(Run({"setting", "get", "Nonsense"}).Status, 1);
   EXPECT_NE(Run({"setting", "list"}).Out.find("Emails.Sender="), std::string::npos);
+  // The password is shown when asked for by name, never in the listing.
+  EXPECT_NE(Run({"setting", "list"}).Out.find("Emails.Password=\n"), std::string::npos);
+  EXPECT_EQ(Run({"setting", "set", "Emails.Password", "s3cret"}).Status, 0);
+  const std::string listed = Run({"setting", "list"}).Out;
+  EXPECT_EQ(listed.find("s3cret"), std::string::npos);
+  EXPECT_NE(listed.find("Emails.Password=********\n"), std::string::npos);
+  EXPECT_EQ(Run({"setting", "get", "Emails.Password"}).Out, "s3cret\n");
 }
 
 TEST_F(MonitorCommandsTest, TriggersAreListedEnabledAndNotified) {
