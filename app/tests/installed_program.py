@@ -40,7 +40,8 @@ def main():
         return finish(scratch)
     for part in ("bin/vexa-monitor", "bin/libvexa.so", "bin/libvexa_tls.so",
                  "bin/Loaders/VexaLoaders.so", "bin/Sounds/High.wav",
-                 "share/vexa/Default.Triggers", "share/vexa/Default.Profiles"):
+                 "share/vexa/Default.Triggers", "share/vexa/Default.Profiles",
+                 "share/systemd/vexa-monitor.service"):
         check(os.path.exists(os.path.join(prefix, part)), "installed " + part)
 
     home = os.path.join(scratch, "home")
