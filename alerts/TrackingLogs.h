@@ -40,6 +40,15 @@
 // losing begins, and again only after a line has been written since and no
 // sooner than kTellInterval milliseconds after the last telling.
 //
+// Crash safety: the program saves its read positions every few minutes, and
+// after a crash it reads again what followed the last save, which would
+// write those lines a second time. So with a marks file set, the first
+// write to each file after a save (or its opening) first appends the file's
+// size then to the marks file; CommitMarks, after a save that kept the read
+// positions, empties it; RollBack, at the next start, cuts every file it
+// names back to its first recorded size (a file that did not exist then is
+// removed), so the lines that will be read again are written once.
+//
 // Thread safety: none; the engine calls it on the main thread.
 // FormatActivityLine touches no log and may run on any thread.
 #pragma once
@@ -50,6 +59,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/AdvFiles.h"
@@ -92,6 +102,17 @@ class TTrackingLog : public TAdvObject {
   // Told when lines start being lost (see the file comment).
   using TErrorHandler = std::function<void(const std::string& message)>;
   void SetOnError(TErrorHandler handler) { m_onError = std::move(handler); }
+
+  // The marks file of crash safety (see the file comment); none by default.
+  void SetMarksFile(std::string path);
+  // After a save of the read positions: what was written is theirs now.
+  // Writes out the collected lines first.
+  void CommitMarks();
+  // At start-up, before anything is written: cuts the files named in the
+  // marks file back to their recorded sizes and empties it. Returns the
+  // number of files cut back. Raises nothing; a file that cannot be cut is
+  // left as it is.
+  int RollBack();
 
   // The activity line of a hit that passed its input's filters.
   void WriteHit(const THit& hit);
@@ -150,7 +171,8 @@ class TTrackingLog : public TAdvObject {
     TAdvRef<TAdvFile> File;
     std::string Buffer;  // lines not yet written
     uint64_t LastUse = 0;
-    bool Used = true;  // a line came since the last Flush
+    bool Used = true;     // a line came since the last Flush
+    bool Marked = false;  // its size is in the marks file since the last commit
   };
 
   // The common writing step: picks the file, then collects the line.
@@ -180,6 +202,9 @@ class TTrackingLog : public TAdvObject {
   void Losing(const std::exception& error);
   // Writes out and closes the file at `index` of m_files.
   void CloseAt(size_t index);
+  // Appends the file's size, before anything more goes to it, to the marks
+  // file (once per file between commits).
+  void Mark(TOpenFile& file, int64_t size);
 
   const TSettings* m_settings = nullptr;
   TAliases* m_userNames = nullptr;
@@ -189,6 +214,9 @@ class TTrackingLog : public TAdvObject {
   TErrorHandler m_onError;
   bool m_losing = false;  // lines lost, and none written since
   std::optional<uint32_t> m_toldTick;
+  std::string m_marksPath;                   // empty: no marks kept
+  TAdvRef<TAdvFile> m_marks;                 // open while marks are appended
+  std::unordered_set<std::string> m_marked;  // paths marked since the last commit
 
   std::vector<std::unique_ptr<TOpenFile>> m_files;  // at most kMaxOpenFiles
   TOpenFile* m_current = nullptr;                   // the file of the last line, in m_files or null

@@ -8,6 +8,7 @@
 
 #include "activity/Users.h"
 #include "alerts/Extensions.h"
+#include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
 #include "app/Settings.h"
 #include "app/StateFiles.h"
@@ -59,11 +60,13 @@ std::string LoadKeepingBad(TAdvPersistent& live, const std::string& fileName) {
 // Runs a save; a failure does not stop the other saves (and the next save
 // tries again) but is kept for the caller's report.
 template <class F>
-void TrySave(std::vector<std::string>& problems, F&& save) {
+bool TrySave(std::vector<std::string>& problems, F&& save) {
   try {
     save();
+    return true;
   } catch (const std::exception& error) {
     problems.push_back(TAdvApplication::ErrorText(error));
+    return false;
   }
 }
 
@@ -232,7 +235,11 @@ void TVexa::SaveUsersState(std::vector<std::string>& problems) {
 
 void TVexa::SaveOtherState(std::vector<std::string>& problems) {
   TMonitorFolders& inputs = m_monitor->Inputs();
-  TrySave(problems, [&] { SaveInputsFile(inputs, StateFile("Default.Inputs")); });
+  // The tracking log's lines up to here match the read positions saved:
+  // after a crash, only what follows them is written again.
+  if (TrySave(problems, [&] { SaveInputsFile(inputs, StateFile("Default.Inputs")); }) &&
+      m_trackingLog)
+    m_trackingLog->CommitMarks();
   TrySave(problems, [&] { SaveLoaderStates(inputs, StateFile(kLoaderStateFileName)); });
   TrySave(problems, [&] { m_monitor->SaveIndex(); });
 }

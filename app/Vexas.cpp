@@ -183,6 +183,10 @@ std::string TVexa::StateFilesFailedText(const std::exception& error) {
 bool TVexa::StartMonitoring() {
   // 11: the engine; its exclusive hit file tells a second instance apart.
   UnlockInstance();
+  // Lines the tracking log wrote after the last saved read positions come
+  // again (a crash ended the run before): they are taken back first.
+  m_trackingLog->SetMarksFile(StateFile("Default.Tracking"));
+  m_trackingLog->RollBack();
   try {
     m_monitor->Open();
   } catch (const std::exception& error) {

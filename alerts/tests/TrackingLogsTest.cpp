@@ -178,6 +178,46 @@ TEST_F(TrackingLogTest, MidnightStartsNewFileAndReopenedFileGetsNoDirectives) {
   EXPECT_EQ(Lines(DayFile("2009-01-31"))[0][1], "23:59:59.999");
 }
 
+// After a crash the program reads again what followed its last save: the
+// lines written since are taken back at the next start, so they are in the
+// files once, and a file made since goes (it comes again, directives first).
+TEST_F(TrackingLogTest, LinesWrittenSinceTheLastCommitAreTakenBackAfterACrash) {
+  const std::string marks = vexatest::MakeTempFolder("marks") + "/Default.Tracking";
+  THitSpec saved, again, nextDay;
+  again.Initiated = EncodeDateTime(2009, 1, 31, 11, 0, 0, 0);
+  nextDay.Initiated = EncodeDateTime(2009, 2, 1, 9, 0, 0, 0);
+  m_log->SetMarksFile(marks);
+  m_log->WriteHit(*MakeHit(saved));
+  m_log->Flush();
+  m_log->CommitMarks();  // the read positions were saved here
+  const std::string atSave = File(DayFile("2009-01-31"));
+  m_log->WriteHit(*MakeHit(again));
+  m_log->WriteHit(*MakeHit(nextDay));
+  m_log->Flush();
+  m_log = nullptr;  // the crash: no commit
+
+  auto restarted = AdvNew<TTrackingLog>();
+  restarted->SetSettings(m_settings.Get());
+  restarted->SetMarksFile(marks);
+  EXPECT_EQ(restarted->RollBack(), 2);
+  EXPECT_EQ(File(DayFile("2009-01-31")), atSave);
+  EXPECT_EQ(Files(), std::vector<std::string>{DayFile("2009-01-31")});
+  // The lines come again with the hits read again.
+  restarted->WriteHit(*MakeHit(again));
+  restarted->WriteHit(*MakeHit(nextDay));
+  restarted->Flush();
+  restarted->CommitMarks();
+  EXPECT_EQ(Lines(DayFile("2009-01-31")).size(), 2u);
+  EXPECT_EQ(File(DayFile("2009-02-01")).find(kDirectives), 0u);
+  EXPECT_EQ(Lines(DayFile("2009-02-01")).size(), 1u);
+  // A run that ended with a save leaves nothing to take back.
+  restarted = nullptr;
+  auto clean = AdvNew<TTrackingLog>();
+  clean->SetMarksFile(marks);
+  EXPECT_EQ(clean->RollBack(), 0);
+  EXPECT_EQ(Lines(DayFile("2009-01-31")).size(), 2u);
+}
+
 TEST_F(TrackingLogTest, AlertWithoutHitUsesClockAndPlaceholders) {
   platform::TManualClock clock(UtcFromLocalDateTime(EncodeDateTime(2009, 3, 4, 5, 6, 7, 8)));
   platform::SetCurrentClock(&clock);

@@ -18,7 +18,10 @@ Usage: monitor_end_to_end.py VEXA_MONITOR SMTP_FIXTURE
 5. Runs `run --until-idle` on new lines with its output going to a reader
    that has quit: it still takes every line and saves, so the next run
    finds nothing new.
-6. Points the e-mail at a relay that never answers and raises more alerts
+6. Kills `run` outright (SIGKILL) in the middle of a backlog: the next run
+   reads again what followed the last save, and the tracking log holds
+   every line once.
+7. Points the e-mail at a relay that never answers and raises more alerts
    than the e-mail queue holds: the e-mails that find no room are told. The
    run starts with SIGHUP ignored (as under nohup) and outlives a hang-up.
 
@@ -310,6 +313,21 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
           result.stdout)
     check(activity_count(tracking) == generator.written, "no line lost or read twice after it: "
           "%d lines for %d" % (activity_count(tracking), generator.written))
+
+    # --- A run killed outright (a crash) in the middle of a backlog: the next
+    # run reads again what followed the last save, and the tracking log
+    # first takes back what it wrote since, so every line is in it once.
+    generator.append(60000, chunk=5000)
+    size_before = tracking_size(tracking)
+    running = subprocess.Popen([MONITOR, "run"], env=ENV, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    check(wait_for(lambda: tracking_size(tracking) > size_before, 60, step=0.005),
+          "the killed run began on the backlog")
+    running.kill()
+    running.wait(30)
+    monitor("run", "--until-idle")
+    check(activity_count(tracking) == generator.written, "no line lost or written twice after a "
+          "crash: %d lines for %d" % (activity_count(tracking), generator.written))
 
     # --- Fifth run: a relay that takes connections and never answers.
     silent = socket.socket()
