@@ -205,6 +205,8 @@ class TTrackingLog : public TAdvObject {
   // Appends the file's size, before anything more goes to it, to the marks
   // file (once per file between commits).
   void Mark(TOpenFile& file, int64_t size);
+  // Opens the marks file for appending, unless it is open; raises.
+  void OpenMarks();
 
   const TSettings* m_settings = nullptr;
   TAliases* m_userNames = nullptr;

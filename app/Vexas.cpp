@@ -183,10 +183,6 @@ std::string TVexa::StateFilesFailedText(const std::exception& error) {
 bool TVexa::StartMonitoring() {
   // 11: the engine; its exclusive hit file tells a second instance apart.
   UnlockInstance();
-  // Lines the tracking log wrote after the last saved read positions come
-  // again (a crash ended the run before): they are taken back first.
-  m_trackingLog->SetMarksFile(StateFile("Default.Tracking"));
-  m_trackingLog->RollBack();
   try {
     m_monitor->Open();
   } catch (const std::exception& error) {
@@ -197,6 +193,12 @@ bool TVexa::StartMonitoring() {
                                         ".\r\n\r\n" + ErrorText(error));
     return false;
   }
+  // Lines the tracking log wrote after the last saved read positions come
+  // again (a crash ended the run before): they are taken back before the
+  // first cycle writes any, and only now that this instance holds the state
+  // files, so that a second instance never cuts the first one's logs.
+  m_trackingLog->SetMarksFile(StateFile("Default.Tracking"));
+  m_trackingLog->RollBack();
   // 12-13.
   SetStartTime(AdvNow());
   m_lastRefresh = m_lastSave = platform::TickCount();

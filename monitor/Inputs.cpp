@@ -483,15 +483,13 @@ namespace {
 
 // Signatures of the compressed and archive formats log rotation writes.
 constexpr std::string_view kArchiveSignatures[] = {
-    {"\x1F\x8B", 2},  // gzip
-    {"\xFD"
-     "7zXZ\0",
-     6},                        // xz
-    {"\x28\xB5\x2F\xFD", 4},    // zstd
-    {"\x04\x22\x4D\x18", 4},    // lz4
-    {"PK\x03\x04", 4},          // zip
-    {"7z\xBC\xAF\x27\x1C", 6},  // 7-Zip
-    {"BZh", 3},                 // bzip2, then a digit and a block signature
+    {"\x1F\x8B", 2},                  // gzip
+    {"\xFD\x37\x7A\x58\x5A\x00", 6},  // xz
+    {"\x28\xB5\x2F\xFD", 4},          // zstd
+    {"\x04\x22\x4D\x18", 4},          // lz4
+    {"\x50\x4B\x03\x04", 4},          // zip
+    {"\x37\x7A\xBC\xAF\x27\x1C", 6},  // 7-Zip
+    {"BZh", 3},                       // bzip2, then a digit and a block signature
 };
 
 bool IsBzip2Rest(std::string_view rest) {
