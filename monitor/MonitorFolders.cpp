@@ -316,7 +316,10 @@ int64_t TMonitorFolder::ReadContainer(TContainer& container, double boundary) {
     TInput* child = container.Inputs().Input(i);
     if (!child->Enabled()) continue;
     if (auto* file = AdvCast<TFile>(child)) {
-      if (!m_ignoreModifiedTime && file->Modified() <= boundary) continue;
+      // A log last written before the retention boundary is not begun; one
+      // already being read is read to its end (the last lines of a file
+      // renamed away at midnight, say, are never written again).
+      if (!m_ignoreModifiedTime && file->Index() == 0 && file->Modified() <= boundary) continue;
       if (!m_resumeFrom.empty()) {
         // Read to its end by the pass this one goes on from.
         if (file->Name() != m_resumeFrom) {

@@ -488,6 +488,16 @@ TEST_F(MonitorTest, InputsTakeTheRetentionBoundaryAndTheRetryTimeFromTheSettings
   Drain();
   EXPECT_EQ(m_monitor->Users().FindUser("old"), nullptr);
   EXPECT_NE(m_monitor->Users().FindUser("new"), nullptr);
+  // A log being read is read to its end, however old its last write: the
+  // lines a rotation renamed away just before midnight are not lost.
+  std::ofstream(folder + "/today.log", std::ios::app)
+      << SquidLine(t + 1000, "10.0.0.3", "TCP_MISS/200", 10, "http://a.example.com/", "late")
+      << "\n";
+  std::filesystem::last_write_time(folder + "/today.log",
+                                   std::filesystem::last_write_time(folder + "/yesterday.log"));
+  input.Pass();
+  Drain();
+  EXPECT_NE(m_monitor->Users().FindUser("late"), nullptr);
 
   std::filesystem::remove_all(folder);
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 10, 0, 20));
