@@ -507,6 +507,10 @@ bool IsBzip2Rest(std::string_view rest) {
 
 TFile::TContent TFile::Content() {
   char buffer[10];
+  if (m_content != TContent::Undecided && m_fingerprint.Length >= int32_t(sizeof buffer) &&
+      m_contentFingerprint.Length == m_fingerprint.Length &&
+      m_contentFingerprint.Hash == m_fingerprint.Hash)
+    return m_content;
   const int64_t position = Stream().GetPosition();
   Stream().SetPosition(0);
   const std::string_view head(buffer, Peek(buffer, sizeof buffer));
@@ -518,9 +522,15 @@ TFile::TContent TFile::Content() {
     if (bzip2 && !IsBzip2Rest(head.substr(shared))) continue;
     const size_t whole = bzip2 ? sizeof buffer : signature.size();
     // A prefix of a signature in a file that may still grow decides nothing.
-    return head.size() >= whole ? TContent::Archive : TContent::Undecided;
+    return Decided(head.size() >= whole ? TContent::Archive : TContent::Undecided);
   }
-  return TContent::Text;
+  return Decided(TContent::Text);
+}
+
+TFile::TContent TFile::Decided(TContent content) {
+  m_content = content;
+  m_contentFingerprint = m_fingerprint;
+  return content;
 }
 
 void TFile::OpenInput() {

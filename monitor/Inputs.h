@@ -309,7 +309,8 @@ class TFile : public TStreamInput {
   // the older files beside the live one (gzip, bzip2, xz, zstd, zip ...):
   // their lines were read while they were plain text, and their bytes are
   // no records. Undecided while the file is shorter than the signature it
-  // begins like.
+  // begins like. A decision holds while the fingerprint, which covers the
+  // signature, stays the same: the first bytes are read once, not each pass.
   enum class TContent { Text, Archive, Undecided };
   TContent Content();
   // Set by the listing: the size it saw (-1 before the first listing).
@@ -334,6 +335,8 @@ class TFile : public TStreamInput {
  private:
   // Hash of the first `length` bytes of the open file; false when short.
   bool HashStart(int32_t length, uint64_t& hash);
+  // Keeps Content's decision with the fingerprint it was made under.
+  TContent Decided(TContent content);
 
   double m_modified = 0;
   uint64_t m_device = 0;  // identity when last listed or opened; 0 when never
@@ -341,7 +344,10 @@ class TFile : public TStreamInput {
   TFileFingerprint m_fingerprint;
   int64_t m_listedSize = -1;  // not persisted
   bool m_changedSinceListing = false;
-  bool m_suspect = false;      // not persisted
+  bool m_suspect = false;  // not persisted
+  // Content's last decision and the fingerprint it was made under.
+  TContent m_content = TContent::Undecided;
+  TFileFingerprint m_contentFingerprint;
   TAdvFile* m_file = nullptr;  // owned; open only during a read
   THit* m_scratch = nullptr;   // owned; present only during a read
 };

@@ -19,14 +19,7 @@ import sys
 import tempfile
 import time
 
-FAILURES = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED: " + what, flush=True)
-    return condition
+from scripted import FAILURES, check, private_env
 
 
 def main():
@@ -45,14 +38,9 @@ def main():
         check(os.path.exists(os.path.join(prefix, part)), "installed " + part)
 
     home = os.path.join(scratch, "home")
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config",
-               XDG_STATE_HOME=home + "/state", XDG_DATA_HOME=home + "/data",
-               XDG_DOCUMENTS_DIR=home + "/Documents", XDG_RUNTIME_DIR=home + "/runtime",
-               TMPDIR=home + "/tmp", TZ="UTC", LC_ALL="C")
+    env = private_env(home, ("logs",))
     # Nothing of the build tree may be reached: not its library, not its data.
     env.pop("LD_LIBRARY_PATH", None)
-    for sub in ("runtime", "tmp", "logs"):
-        os.makedirs(os.path.join(home, sub), mode=0o700)
     logs = os.path.join(home, "logs")
     # Now: an alert of a session older than the retention period is not raised.
     with open(os.path.join(logs, "access.log"), "w") as log:

@@ -39,16 +39,10 @@ import tempfile
 import threading
 import time
 
+from scripted import FAILURES, check, private_env
+
 MONITOR = None
 ENV = None
-FAILURES = []
-
-
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED: " + what, flush=True)
-    return condition
 
 
 def monitor(*arguments, expect=0):
@@ -166,14 +160,7 @@ def main():
     global MONITOR, ENV
     MONITOR, fixture = sys.argv[1], sys.argv[2]
     home = tempfile.mkdtemp(prefix="vexa-e2e-")
-    ENV = dict(os.environ)
-    ENV.update({
-        "HOME": home, "XDG_CONFIG_HOME": home + "/config", "XDG_STATE_HOME": home + "/state",
-        "XDG_DATA_HOME": home + "/data", "XDG_DOCUMENTS_DIR": home + "/Documents",
-        "XDG_RUNTIME_DIR": home + "/runtime", "TMPDIR": home + "/tmp", "TZ": "UTC", "LC_ALL": "C",
-    })
-    for sub in ("runtime", "tmp", "logs", "tracking", "smtp"):
-        os.makedirs(os.path.join(home, sub), mode=0o700)
+    ENV = private_env(home, ("logs", "tracking", "smtp"))
     logs, tracking, smtp_folder = (os.path.join(home, s) for s in ("logs", "tracking", "smtp"))
 
     smtp = subprocess.Popen(["/usr/bin/python3", fixture, smtp_folder])
