@@ -96,21 +96,75 @@ bool XmlParseReal(std::string_view text, double& value) {
 // ---------------------------------------------------------------------------
 // Writer
 
-void TAdvXMLWriter::WriteLine(const std::string& element) {
-  std::string line(size_t(std::max(m_level, 0)) * 2, ' ');
-  line += element;
-  line += "\r\n";
-  WriteBytes(line.data(), uint32_t(line.size()));
+// Every line is built in one buffer that keeps its room between lines: a
+// triggers file holds hundreds of thousands of values, and a string made
+// for each piece of each line cost more than the rest of the save.
+
+void TAdvXMLWriter::BeginLine() { m_line.assign(size_t(std::max(m_level, 0)) * 2, ' '); }
+
+void TAdvXMLWriter::EndLine() {
+  m_line += "\r\n";
+  WriteBytes(m_line.data(), uint32_t(m_line.size()));
 }
 
-void TAdvXMLWriter::WriteScalar(const char* element, const std::string& text) {
-  WriteLine(std::string("<") + element + " name=\"" + XmlEscape(TakeFieldName()) + "\">" + text +
-            "</" + element + ">");
+void TAdvXMLWriter::AppendEscaped(std::string_view text) {
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity;
+    switch (text[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      default: continue;
+    }
+    m_line.append(text.substr(from, i - from));
+    m_line += entity;
+    from = i + 1;
+  }
+  m_line.append(text.substr(from));
 }
 
-void TAdvXMLWriter::WriteText(const std::string& text) {
-  WriteLine("<string name=\"" + XmlEscape(TakeFieldName()) + "\"><![CDATA[" + XmlEscape(text) +
-            "]]></string>");
+// The field name, escaped, and the name cleared (its room is kept).
+void TAdvXMLWriter::AppendFieldName() {
+  AppendEscaped(m_fieldName);
+  m_fieldName.clear();
+}
+
+void TAdvXMLWriter::WriteLine(std::string_view element) {
+  BeginLine();
+  m_line.append(element);
+  EndLine();
+}
+
+void TAdvXMLWriter::WriteScalar(std::string_view element, std::string_view text) {
+  BeginLine();
+  m_line += '<';
+  m_line.append(element);
+  m_line += " name=\"";
+  AppendFieldName();
+  m_line += "\">";
+  m_line.append(text);
+  m_line += "</";
+  m_line.append(element);
+  m_line += '>';
+  EndLine();
+}
+
+template <class T>
+void TAdvXMLWriter::WriteNumber(std::string_view element, T value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  WriteScalar(element, std::string_view(digits, size_t(result.ptr - digits)));
+}
+
+void TAdvXMLWriter::WriteText(std::string_view text) {
+  BeginLine();
+  m_line += "<string name=\"";
+  AppendFieldName();
+  m_line += "\"><![CDATA[";
+  AppendEscaped(text);
+  m_line += "]]></string>";
+  EndLine();
 }
 
 void TAdvXMLWriter::Define(void* buffer, uint32_t count) { WriteBytes(buffer, count); }
@@ -118,40 +172,50 @@ void TAdvXMLWriter::Define(void* buffer, uint32_t count) { WriteBytes(buffer, co
 void TAdvXMLWriter::DefineBegin() {
   ++m_level;
   if (StartsWithItem(m_fieldName, false)) {
-    WriteLine("<item name=\"" + XmlEscape(TakeFieldName()) + "\">");
+    BeginLine();
+    m_line += "<item name=\"";
+    AppendFieldName();
+    m_line += "\">";
+    EndLine();
     ++m_level;
   }
 }
 
 void TAdvXMLWriter::DefineEnd() {
   --m_level;
-  if (StartsWithItem(TakeFieldName(), false)) {
+  const bool item = StartsWithItem(m_fieldName, false);
+  m_fieldName.clear();
+  if (item) {
     WriteLine("</item>");
     --m_level;
   }
 }
 
-void TAdvXMLWriter::DefineInteger(int32_t& value) { WriteScalar("integer", std::to_string(value)); }
-void TAdvXMLWriter::DefineInteger64(int64_t& value) {
-  WriteScalar("integer64", std::to_string(value));
-}
-void TAdvXMLWriter::DefineCardinal(uint32_t& value) {
-  WriteScalar("integer", std::to_string(value));
-}
+void TAdvXMLWriter::DefineInteger(int32_t& value) { WriteNumber("integer", value); }
+void TAdvXMLWriter::DefineInteger64(int64_t& value) { WriteNumber("integer64", value); }
+void TAdvXMLWriter::DefineCardinal(uint32_t& value) { WriteNumber("integer", value); }
 void TAdvXMLWriter::DefineInteger16(int16_t& value) {
-  WriteScalar("integer16", std::to_string(uint16_t(value)));
+  WriteNumber("integer16", unsigned(uint16_t(value)));
 }
 void TAdvXMLWriter::DefineInteger8(int8_t& value) {
-  WriteScalar("integer8", std::to_string(uint8_t(value)));
+  WriteNumber("integer8", unsigned(uint8_t(value)));
 }
-void TAdvXMLWriter::DefineEnumerated(uint8_t& value) {
-  WriteScalar("enumerated", std::to_string(value));
+void TAdvXMLWriter::DefineEnumerated(uint8_t& value) { WriteNumber("enumerated", unsigned(value)); }
+void TAdvXMLWriter::DefineReal(double& value) {
+  char digits[64];
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15);
+  const std::string_view text(digits, size_t(result.ptr - digits));
+  // Exponents take the file's own spelling.
+  if (text.find('e') == std::string_view::npos)
+    WriteScalar("real", text);
+  else
+    WriteScalar("real", XmlRealText(value));
 }
-void TAdvXMLWriter::DefineReal(double& value) { WriteScalar("real", XmlRealText(value)); }
 void TAdvXMLWriter::DefineBoolean(bool& value) { WriteScalar("boolean", value ? "True" : "False"); }
-void TAdvXMLWriter::DefineCharacter(char& value) { WriteText(std::string(1, value)); }
+void TAdvXMLWriter::DefineCharacter(char& value) { WriteText(std::string_view(&value, 1)); }
 void TAdvXMLWriter::DefineShortString(std::string& value) {
-  WriteText(value.size() > 255 ? value.substr(0, 255) : value);
+  WriteText(std::string_view(value).substr(0, 255));
 }
 void TAdvXMLWriter::DefineString(std::string& value) { WriteText(value); }
 
@@ -177,15 +241,26 @@ void TAdvXMLWriter::DefineSet(void* buffer, uint32_t size) {
 }
 
 void TAdvXMLWriter::DefineObject(TAdvObject*& reference, TAdvClass expected) {
-  const std::string name = XmlEscape(TakeFieldName());
   if (!reference) {
-    WriteLine("<nil name=\"" + name + "\"></nil>");
+    BeginLine();
+    m_line += "<nil name=\"";
+    AppendFieldName();
+    m_line += "\"></nil>";
+    EndLine();
     return;
   }
   auto* persistent = AdvCast<TAdvPersistent>(reference);
-  if (!persistent) Error("DefineObject", "Object " + reference->ClassName() + " is not persistent");
-  WriteLine("<object name=\"" + name + "\" classname=\"" + XmlEscape(reference->ClassName()) +
-            "\">");
+  if (!persistent) {
+    m_fieldName.clear();
+    Error("DefineObject", "Object " + reference->ClassName() + " is not persistent");
+  }
+  BeginLine();
+  m_line += "<object name=\"";
+  AppendFieldName();
+  m_line += "\" classname=\"";
+  AppendEscaped(reference->ClassType()->Name);
+  m_line += "\">";
+  EndLine();
   persistent->Save(*this);
   WriteLine("</object>");
 }

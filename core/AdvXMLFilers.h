@@ -40,11 +40,18 @@ class TAdvXMLWriter : public TAdvWriter {
   void DefineObject(TAdvObject*& reference, TAdvClass expected = nullptr) override;
 
  private:
-  void WriteLine(const std::string& element);
-  void WriteScalar(const char* element, const std::string& text);
-  void WriteText(const std::string& text);
+  void BeginLine();
+  void EndLine();
+  void AppendEscaped(std::string_view text);
+  void AppendFieldName();
+  void WriteLine(std::string_view element);
+  void WriteScalar(std::string_view element, std::string_view text);
+  template <class T>
+  void WriteNumber(std::string_view element, T value);
+  void WriteText(std::string_view text);
 
   int m_level = 0;
+  std::string m_line;
 };
 
 // Reads the stream with one byte of look-ahead and one held tag name. Bytes
