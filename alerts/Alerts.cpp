@@ -193,8 +193,13 @@ void TGroup::SortAlerts() {
   std::vector<TAdvObject*> entries;
   entries.reserve(size_t(Count()));
   for (int i = 0; i < Count(); ++i) entries.push_back(Entry(i));
-  std::stable_sort(entries.begin(), entries.end(),
-                   [this](TAdvObject* a, TAdvObject* b) { return CompareEntries(a, b) < 0; });
+  const auto before = [this](TAdvObject* a, TAdvObject* b) { return CompareEntries(a, b) < 0; };
+  // Alerts raised since the last sort sit at the end of a sorted run: sort
+  // what follows the run and merge the two (stable, as sorting the whole).
+  const auto run = std::is_sorted_until(entries.begin(), entries.end(), before);
+  if (run == entries.end()) return;
+  std::stable_sort(run, entries.end(), before);
+  std::inplace_merge(entries.begin(), run, entries.end(), before);
   // The same references in a new order: nothing is retained or released.
   for (int i = 0; i < Count(); ++i) SetItem(i, entries[size_t(i)]);
   InvalidateIndex();

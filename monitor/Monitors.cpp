@@ -77,6 +77,8 @@ TMonitor::TMonitor()
   m_hosts->SetSources(m_userNames.Get(), m_siteNames.Get());
   m_context.HitStore = m_hitIndex.Get();
   m_context.Queue = m_alertQueue.Get();
+  // A raised alert joins its group at once; the purge only drops and sorts.
+  m_context.Groups = m_groups.Get();
   m_context.RaiseAlert = [this](TAlert& alert) { RaiseAlert(alert); };
   m_noInputs->SetTitle(kNoInputsTitle);
   m_noInputs->SetText(kNoInputsText);
@@ -409,7 +411,6 @@ bool TMonitor::PassesFilters(TMonitorFolder& input, const TVexaHit& hit) {
 }
 
 void TMonitor::ProcessHit(TVexaHit& hit, double now) {
-  ++m_activityChanges;
   if (m_trackingLog) {
     // The line the input made; naming the hit again here emptied it.
     if (!hit.ActivityLine().empty())
@@ -417,9 +418,12 @@ void TMonitor::ProcessHit(TVexaHit& hit, double now) {
     else
       m_trackingLog->WriteHit(hit);
   }
+  const int32_t users = m_users->Count();
   TUser* user = m_users->FindForHit(hit);
+  m_purgeUsersMade += m_users->Count() - users;
   user->Sessions().SetGap(m_settings->Threshold());
   TSession* session = user->Sessions().AddHit(hit);
+  m_purgeLowest = std::min(m_purgeLowest, session->Start());
   // The retention boundary as of this hit: alerts of sessions that began
   // before it are recorded but not raised.
   m_context.Now = now;
@@ -455,7 +459,7 @@ void TMonitor::DispatchQueuedAlerts() {
 // Alerts
 
 void TMonitor::RaiseAlert(TAlert& alert) {
-  ++m_activityChanges;
+  m_purgeRaised = true;
   m_alertRaised = true;
   ++m_counters.AlertsRaised;
   if (m_settings->PlaySound()) PlaySound(std::string(PrioritySoundName(alert.Priority())));
@@ -498,16 +502,34 @@ void TMonitor::Purge() {
   const double now = AdvNow();
   const int64_t cutoff = m_settings->PurgeCutoffSeconds(now);
   const TPurgeKey key{.Changes = m_activityChanges,
-                      .Users = m_users->Count(),
+                      .Users = m_users->Count() - m_purgeUsersMade,
                       .Gap = m_settings->Threshold(),
                       .SortRecent = m_settings->SortRecent(),
                       .UserReports = m_userReports};
-  // An idle monitor holding a busy day's users would otherwise walk them
-  // all, and sort every alert group, twice a second for nothing.
-  if (!m_userReports && m_purged && key == m_purgeKey && cutoff < m_purgeHorizon) return;
+  // A monitor holding a busy day's users would otherwise walk them all, and
+  // sort every alert group, twice a second: for nothing when idle, and for
+  // little more while hits come in. Hits only add to what the last purge
+  // kept, and their alerts went into the groups as they were raised; so
+  // unless a session they reached began by the boundary (its alerts were
+  // made but not shown, and the purge is what shows them), there is nothing
+  // to drop and nothing to add.
+  const int64_t horizon = std::min(m_purgeHorizon, m_purgeLowest);
+  if (!m_userReports && m_purged && key == m_purgeKey && cutoff < horizon) {
+    m_purgeHorizon = horizon;
+    m_purgeLowest = std::numeric_limits<int64_t>::max();
+    m_purgeKey.Users = m_users->Count();
+    m_purgeUsersMade = 0;
+    // An alert's session can change after it joined its group (a new
+    // alert takes it after, a late hit moves it): put any group right.
+    if (SortGroups() || std::exchange(m_purgeRaised, false)) ++m_groupsGeneration;
+    return;
+  }
   TAlertGroupSink sink(*m_groups);
   ++m_groupsGeneration;
   m_purged = false;  // a purge that fails part-way is not one to skip after
+  m_purgeLowest = std::numeric_limits<int64_t>::max();
+  m_purgeUsersMade = 0;
+  m_purgeRaised = false;
   m_purgeHorizon = m_users->Purge({.CutoffSeconds = cutoff,
                                    .Gap = key.Gap,
                                    .Now = now,
@@ -517,6 +539,21 @@ void TMonitor::Purge() {
   m_purgeKey = key;
   m_purgeKey.Users = m_users->Count();
   m_purged = true;
+}
+
+bool TMonitor::SortGroups() {
+  bool sorted = false;
+  for (int g = 0; g < m_groups->GroupCount(); ++g) {
+    TGroup& group = *m_groups->Group(g);
+    for (int i = 1; i < group.Count(); ++i) {
+      if (group.CompareEntries(group.Alert(i - 1), group.Alert(i)) > 0) {
+        group.SortAlerts();
+        sorted = true;
+        break;
+      }
+    }
+  }
+  return sorted;
 }
 
 void TMonitor::RefreshStatus() {

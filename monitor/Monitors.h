@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -175,8 +176,10 @@ class TMonitor : public TAdvPersistent {
   // rebuilds the alert groups and both user reports (left empty while
   // UserReports is off). Without user reports (which file users as active
   // or idle by the clock) a purge is skipped when it could change nothing:
-  // no hit, alert or dismissal since the last one, the same settings, and a
-  // boundary still below everything kept.
+  // no dismissal or reset since the last one, the same settings, and a
+  // boundary still below everything kept and every session hits reached
+  // since; the groups are then only put back in order and told changed
+  // when an alert was raised.
   void Purge();
   // Changes whenever the alert groups may have changed (a purge that ran, a
   // dismissal, a reset): a view of the groups need not look again before.
@@ -223,6 +226,8 @@ class TMonitor : public TAdvPersistent {
   ~TMonitor() override;
 
  private:
+  // Sorts each alert group that is out of order; whether any was.
+  bool SortGroups();
   // One batch over the inputs: each enabled input's turn (ServeInput), or
   // with `drain` every hit queued at any input; then the batch's end, the
   // alerts' dispatch and a store restart if one is due.
@@ -280,10 +285,16 @@ class TMonitor : public TAdvPersistent {
     bool UserReports = false;
     bool operator==(const TPurgeKey&) const = default;
   };
-  uint64_t m_activityChanges = 0;  // hits processed, alerts raised or dismissed, resets
+  uint64_t m_activityChanges = 0;  // alerts dismissed, stored hits forgotten, resets
   bool m_purged = false;
   TPurgeKey m_purgeKey;
   int64_t m_purgeHorizon = 0;
+  // What the hits processed since the last purge left for the next one: the
+  // earliest start of a session they reached, the users they made, and
+  // whether an alert was raised (see Purge).
+  int64_t m_purgeLowest = std::numeric_limits<int64_t>::max();
+  int32_t m_purgeUsersMade = 0;
+  bool m_purgeRaised = false;
   uint64_t m_groupsGeneration = 0;
   TAdvRef<TVexaIssues> m_issues;
   TAdvRef<TVexaIssue> m_noInputs;

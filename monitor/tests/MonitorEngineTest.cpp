@@ -464,6 +464,62 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   EXPECT_NE(m_monitor->GroupsGeneration(), reported);
 }
 
+// Between refreshes hits only add: a raised alert is in its group at once
+// and in order, without waiting for a purge; but an alert made and not
+// raised (its session began by the boundary) is shown by the purge alone,
+// so a hit reaching such a session makes the next refresh purge.
+TEST_F(MonitorTest, RefreshesAfterHitsShowEveryAlertInOrder) {
+  m_monitor->Settings().SetPurgeMode(kPurgeBeforeToday);  // the boundary: 2024-03-06 00:00
+  m_monitor->SetUserReports(false);
+  AddSiteTrigger("Bad", {"bad.example.com"});
+  TMonitorFolder& input = AddInput("in");
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 30, 0));
+  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 10, 0), "10.0.0.1", "TCP_MISS/200", 10,
+                         "http://bad.example.com/", "alice")});
+  Drain();
+  m_monitor->RefreshStatus();
+  ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
+
+  // Bob's alert joins the group as it is raised; his later session goes first.
+  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 20, 0), "10.0.0.2", "TCP_MISS/200", 10,
+                         "http://bad.example.com/", "bob")});
+  Drain();
+  const uint64_t before = m_monitor->GroupsGeneration();
+  m_monitor->RefreshStatus();
+  EXPECT_NE(m_monitor->GroupsGeneration(), before);
+  TGroup* group = m_monitor->Groups().FindGroup("Bad");
+  ASSERT_EQ(group->Count(), 2);
+  EXPECT_EQ(group->Alert(0)->User(), "bob");
+  EXPECT_EQ(group->Alert(1)->User(), "alice");
+
+  // Alice's alert, touched again from a later session, takes that session
+  // and goes first.
+  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 25, 0), "10.0.0.1", "TCP_MISS/200", 10,
+                         "http://bad.example.com/", "alice")});
+  Drain();
+  m_monitor->RefreshStatus();
+  group = m_monitor->Groups().FindGroup("Bad");
+  ASSERT_EQ(group->Count(), 2);
+  EXPECT_EQ(group->Alert(0)->User(), "alice");
+
+  // Carol's session began before midnight: her alert is kept, not raised,
+  // and the refresh shows it.
+  Feed(input, {SquidLine(UtcMs(2024, 3, 5, 23, 58, 0), "10.0.0.3", "TCP_MISS/200", 10,
+                         "http://a.example.com/", "carol"),
+               SquidLine(UtcMs(2024, 3, 6, 0, 0, 30), "10.0.0.3", "TCP_MISS/200", 10,
+                         "http://a.example.com/", "carol")});
+  Drain();
+  m_monitor->RefreshStatus();
+  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 1, 0), "10.0.0.3", "TCP_MISS/200", 10,
+                         "http://bad.example.com/", "carol")});
+  Drain();
+  EXPECT_EQ(m_monitor->Groups().FindGroup("Bad")->Count(), 2);
+  m_monitor->RefreshStatus();
+  group = m_monitor->Groups().FindGroup("Bad");
+  ASSERT_EQ(group->Count(), 3);
+  EXPECT_EQ(group->Alert(2)->User(), "carol");
+}
+
 // What an input's passes read of the settings reaches them: a log last
 // written by the retention boundary is passed over, and a folder that
 // cannot be listed fails the input once "FailedInputRetryTime" has run out.
