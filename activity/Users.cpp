@@ -290,11 +290,12 @@ void SaveEntries(TAdvFiler& filer, const std::vector<TAdvHashable*>& entries, si
   }
 }
 
-// The runs the helper has written and not yet handed over.
+// The runs the helper has written and not yet handed over, in order.
 struct TSaveHandOver {
   std::mutex Lock;
   std::condition_variable Changed;
-  std::deque<TAdvRef<TAdvCollectingStream>> Ready;
+  std::deque<std::pair<size_t, TAdvRef<TAdvCollectingStream>>> Ready;
+  size_t NextRun = 0;  // the next run either thread may take
   std::exception_ptr Failure;
   bool Finished = false;  // the helper wrote its last run, or failed
   bool Stop = false;      // the caller gave up
@@ -323,11 +324,13 @@ void TUsers::Save(TAdvFiler& filer) {
   try {
     helper = std::thread([&] {
       try {
-        for (size_t run = 1; run < runs; run += 2) {
+        for (;;) {
+          size_t run;
           {
             std::unique_lock lock(handOver.Lock);
             handOver.Changed.wait(lock, [&] { return handOver.Stop || handOver.Ready.size() < 2; });
-            if (handOver.Stop) break;
+            if (handOver.Stop || handOver.NextRun >= runs) break;
+            run = handOver.NextRun++;
           }
           TAdvRef<TAdvCollectingStream> bytes = AdvNew<TAdvCollectingStream>();
           TAdvRef<TAdvWriter> writer = AdvNew<TAdvWriter>();
@@ -335,7 +338,7 @@ void TUsers::Save(TAdvFiler& filer) {
           const auto [from, to] = bounds(run);
           SaveEntries(*writer, entries, from, to);
           std::lock_guard lock(handOver.Lock);
-          handOver.Ready.push_back(std::move(bytes));
+          handOver.Ready.emplace_back(run, std::move(bytes));
           handOver.Changed.notify_all();
         }
       } catch (...) {
@@ -364,27 +367,41 @@ void TUsers::Save(TAdvFiler& filer) {
     }
   } join{handOver, helper};
 
+  // Both threads take the next run as they come free, so that neither waits
+  // on the other for long: this one also writes every byte to the file. It
+  // writes the helper's runs that come before its own first, in order.
+  size_t written = 0;  // runs in the file
+  const auto writeHelperRuns = [&](size_t before) {
+    while (written < before) {
+      TAdvRef<TAdvCollectingStream> bytes;
+      {
+        std::unique_lock lock(handOver.Lock);
+        handOver.Changed.wait(lock, [&] { return !handOver.Ready.empty() || handOver.Finished; });
+        if (handOver.Ready.empty() || handOver.Ready.front().first != written) {
+          if (handOver.Failure) std::rethrow_exception(handOver.Failure);
+          Error("Save", "A part of the users table was not written");
+        }
+        bytes = std::move(handOver.Ready.front().second);
+        handOver.Ready.pop_front();
+        handOver.Changed.notify_all();
+      }
+      filer.Stream()->Write(bytes->Bytes().data(), uint32_t(bytes->Bytes().size()));
+      ++written;
+    }
+  };
   filer.DefineBegin();
   Define(filer);
-  for (size_t run = 0; run < runs; ++run) {
-    if (run % 2 == 0) {
-      const auto [from, to] = bounds(run);
-      SaveEntries(filer, entries, from, to);
-      continue;
-    }
-    TAdvRef<TAdvCollectingStream> bytes;
+  for (;;) {
+    size_t run;
     {
-      std::unique_lock lock(handOver.Lock);
-      handOver.Changed.wait(lock, [&] { return !handOver.Ready.empty() || handOver.Finished; });
-      if (handOver.Ready.empty()) {
-        if (handOver.Failure) std::rethrow_exception(handOver.Failure);
-        Error("Save", "A part of the users table was not written");
-      }
-      bytes = std::move(handOver.Ready.front());
-      handOver.Ready.pop_front();
-      handOver.Changed.notify_all();
+      std::lock_guard lock(handOver.Lock);
+      run = handOver.NextRun < runs ? handOver.NextRun++ : runs;
     }
-    filer.Stream()->Write(bytes->Bytes().data(), uint32_t(bytes->Bytes().size()));
+    writeHelperRuns(run);
+    if (run >= runs) break;
+    const auto [from, to] = bounds(run);
+    SaveEntries(filer, entries, from, to);
+    ++written;
   }
   filer.DefineEnd();
 }
