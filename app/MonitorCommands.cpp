@@ -450,6 +450,7 @@ int Run(TCommandSession& session, TArguments& args) {
   console.SetUntilIdle(untilIdle);
   console.SetProgress(platform::StandardErrorIsTerminal());
   app.SetBackToBack(true);
+  app.SetHitsWake(platform::WakeWaiter);
   app.SetLeaveEngineAtExit(true);
   app.SetLogonArguments("run");
   const int status = app.Execute();

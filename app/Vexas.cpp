@@ -333,7 +333,10 @@ uint32_t TVexa::NextWait(bool backlog) const {
   if (!m_backToBack || m_suspended) return kCycleInterval;
   if (backlog) return 0;
   // The ring ran dry while its thread refills it: a moment, not a cycle.
-  if (m_monitor && m_monitor->IsRefilling()) return kRefillWait;
+  if (m_monitor && m_monitor->IsRefilling()) {
+    if (!m_hitsWake) return kRefillWait;
+    return m_monitor->ArmHitsWake(m_hitsWake) ? kRefillWaitWoken : 0;
+  }
   return kCycleInterval;
 }
 

@@ -48,8 +48,10 @@ class TVexa : public TVarnex {
   static constexpr const char* kShortName = "Vexa";
   static constexpr const char* kExeName = "Vexa22.exe";
   static constexpr uint32_t kCycleInterval = 100;
-  // Back to back, the pause while an input refills the ring it handed over.
+  // Back to back, the pause while an input refills the ring it handed over;
+  // with a hits wake-up, the longest (the input ends it as its hits come).
   static constexpr uint32_t kRefillWait = 1;
+  static constexpr uint32_t kRefillWaitWoken = 20;
   static constexpr uint32_t kRefreshInterval = 500;
   static constexpr uint32_t kSaveInterval = 300000;
 
@@ -66,6 +68,9 @@ class TVexa : public TVarnex {
   // Lets the run work off a backlog with cycles back to back instead of one
   // per 100 ms (a program without windows to keep responsive).
   void SetBackToBack(bool value) { m_backToBack = value; }
+  // Ends the interface's Wait early (from an input's thread): back to back,
+  // the run then waits for a refilling input's hits instead of polling.
+  void SetHitsWake(void (*wake)()) { m_hitsWake = wake; }
   // Leaves the engine's tables to the operating system at shutdown instead of
   // freeing them one object at a time (hundreds of thousands of sessions), for
   // a program that ends right after Execute. Everything is saved and closed
@@ -208,6 +213,7 @@ class TVexa : public TVarnex {
   std::string m_commonDataFolder;
   std::string m_settingsFolder;
   bool m_backToBack = false;
+  void (*m_hitsWake)() = nullptr;
   bool m_leaveEngineAtExit = false;
   bool m_lockBeforeLoading = false;
   bool m_loadActivity = true;

@@ -254,6 +254,12 @@ void TMonitorFolder::Pass() {
     std::atomic<bool>& Flag;
     ~TBusy() { Flag.store(false, std::memory_order_release); }
   } busy{m_busy};
+  // An engine waiting for this pass's hits hears of its end, whatever they
+  // came to (after the wakes below are marked served).
+  struct TPassEnd {
+    TMonitorFolder& Input;
+    ~TPassEnd() { Input.WakeEngine(); }
+  } passEnd{*this};
   // Wakes asked for up to here are served once this pass has read.
   struct TServed {
     std::atomic<uint32_t>& Served;
@@ -446,7 +452,26 @@ void TMonitorFolder::ReadRecords(TFile& file, TFormat& format) {
       }
     }
     m_queue.Push();
+    if (m_hitsWanted.load(std::memory_order_relaxed) && ++m_pushesWanted >= kWakeBatch)
+      WakeEngine();
   }
+}
+
+void TMonitorFolder::WakeEngine() {
+  m_pushesWanted = 0;
+  if (!m_hitsWanted.exchange(false, std::memory_order_acq_rel)) return;
+  if (void (*wake)() = m_hitsWake.load(std::memory_order_acquire)) wake();
+}
+
+bool TMonitorFolder::ArmHitsWake(void (*wake)()) {
+  m_hitsWake.store(wake, std::memory_order_release);
+  // The flag's store and the looks after it are sequentially consistent: a
+  // push or a pass end the looks miss sees the flag (the push's next look,
+  // or the pass end's exchange, at the latest).
+  m_hitsWanted.store(true, std::memory_order_seq_cst);
+  if (!m_queue.HasHitsNow() && Refilling()) return true;
+  m_hitsWanted.store(false, std::memory_order_relaxed);
+  return false;
 }
 
 void TMonitorFolder::ResolveAddresses(THit& hit) {

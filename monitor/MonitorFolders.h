@@ -62,6 +62,7 @@ class TQueue {
   void Push();
   // Consumer side.
   bool HasHits() const { return m_full[m_read].load(std::memory_order_acquire); }
+  bool HasHitsNow() const { return m_full[m_read].load(std::memory_order_seq_cst); }
   TVexaHit& Front() { return *m_hits[m_read]; }
   // The hit `distance` places after Front while it is already in the ring
   // (its slot is full), else null: for hints only, it is not taken.
@@ -182,6 +183,13 @@ class TMonitorFolder : public TAdvPersistent {
     return m_wakesAsked.load(std::memory_order_acquire) !=
            m_wakesServed.load(std::memory_order_acquire);
   }
+  // For an engine about to wait while the thread refills (main thread): asks
+  // the thread to call `wake` once it has pushed a handful of hits, or when
+  // its pass ends. False when there is no need to wait: hits are already
+  // there, or the refill is over.
+  bool ArmHitsWake(void (*wake)());
+  // Hits pushed while the engine waits before it is woken.
+  static constexpr uint32_t kWakeBatch = 128;
 
   int64_t Backlog();
   bool IsBusy() { return Backlog() > 256; }
@@ -244,6 +252,12 @@ class TMonitorFolder : public TAdvPersistent {
   uint32_t m_popsWhileFull = 0;            // the main thread's: hits taken since
   std::atomic<uint32_t> m_wakesAsked{0};   // refill wakes sent by the engine
   std::atomic<uint32_t> m_wakesServed{0};  // of those, the ones a pass has read for
+  // The engine's wake-up while it waits for hits (see ArmHitsWake); the
+  // thread's count of the hits pushed since it saw the engine waiting.
+  std::atomic<void (*)()> m_hitsWake{nullptr};
+  std::atomic<bool> m_hitsWanted{false};
+  uint32_t m_pushesWanted = 0;
+  void WakeEngine();
   bool m_passEnded = false;                // the thread's: reading stops for this pass
   // Under the tree lock: the file a pass stopped in for want of room (the
   // next refill pass goes on from it), the one this pass skips to, and the

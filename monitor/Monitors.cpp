@@ -608,6 +608,20 @@ bool TMonitor::HasQueuedHits() const {
   return false;
 }
 
+bool TMonitor::ArmHitsWake(void (*wake)()) {
+  bool armed = false;
+  for (int i = 0; i < m_inputs->Count(); ++i) {
+    TMonitorFolder& input = *m_inputs->Input(i);
+    if (!input.Enabled() || !input.Running()) continue;
+    if (input.HasHits()) return false;
+    if (input.Refilling()) {
+      if (!input.ArmHitsWake(wake)) return false;
+      armed = true;
+    }
+  }
+  return armed;
+}
+
 bool TMonitor::IsRefilling() const {
   for (int i = 0; i < m_inputs->Count(); ++i) {
     const TMonitorFolder& input = *m_inputs->Input(i);

@@ -214,6 +214,10 @@ class TMonitor : public TAdvPersistent {
   // True while an enabled input's thread is refilling a ring the engine
   // emptied: more hits follow within moments.
   bool IsRefilling() const;
+  // Before a wait while inputs refill: has each refilling input call `wake`
+  // once it has hits again (or its pass ended). False when there is no need
+  // to wait (an input has hits, or none is refilling).
+  bool ArmHitsWake(void (*wake)());
   // The retention boundary in seconds on the date-time scale, from the
   // settings at the program clock's current time.
   int64_t RetentionBoundary() const;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -34,11 +35,23 @@ void Drain() {
   }
 }
 
+// The pipe is made once, by whichever of installing and waking comes first.
+bool OpenPipe() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    int made[2];
+    if (pipe2(made, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    g_pipe[0] = made[0];
+    g_pipe[1] = made[1];
+  });
+  return g_pipe[0] >= 0;
+}
+
 }  // namespace
 
 bool InstallStopSignals() {
   if (g_installed) return true;
-  if (g_pipe[0] < 0 && pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (!OpenPipe()) return false;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -94,7 +107,17 @@ bool WaitForStop(uint32_t milliseconds) {
   do {
     result = poll(&entry, 1, int(milliseconds));
   } while (result < 0 && errno == EINTR && !StopRequested());
+  // A wake-up's byte is taken so that the next wait waits; a signal's is
+  // taken too, but the signal stays recorded (it is set before its byte).
+  if (result > 0) Drain();
   return StopRequested();
+}
+
+void WakeWaiter() {
+  if (!OpenPipe()) return;
+  const char byte = 0;
+  // A full pipe already holds a wake-up.
+  [[maybe_unused]] ssize_t written = write(g_pipe[1], &byte, 1);
 }
 
 bool StandardErrorIsTerminal() {

@@ -27,8 +27,11 @@ bool StopRequested();
 int StopSignal();
 void ClearStopRequest();
 // Waits up to `milliseconds` for a stop signal; true when one arrived (now
-// or before).
+// or before). A WakeWaiter also ends the wait (false, unless a stop came).
 bool WaitForStop(uint32_t milliseconds);
+// Ends the WaitForStop under way, or else the next one, early; from any
+// thread (not from a signal handler).
+void WakeWaiter();
 
 // Makes a write to a pipe or socket whose reader has gone fail with an
 // error (EPIPE) instead of ending the program unsaved: a program whose

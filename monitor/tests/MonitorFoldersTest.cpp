@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -51,6 +53,18 @@ struct TLogsFolder {
   const std::string Base, Folder, Log;
 };
 
+// Polls a condition until it holds or a minute has passed since the
+// waiter was made; whether it holds.
+struct TWaiter {
+  const std::chrono::steady_clock::time_point Deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool operator()(const std::function<bool()>& done) const {
+    while (!done() && std::chrono::steady_clock::now() < Deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  }
+};
+
 std::vector<std::string> Drain(TMonitorFolder& input) {
   std::vector<std::string> lines;
   auto hit = AdvNew<TVexaHit>();
@@ -89,12 +103,7 @@ TEST(MonitorFolderThread, FullRingIsRefilledOnceHalfOfItIsFree) {
   auto input = MakeInput(folder);
   input->SetTimer(600000);
   input->Start();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto waitFor = [&](const std::function<bool()>& done) {
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-  };
+  const TWaiter waitFor;
   // The first pass stops at a full ring.
   ASSERT_TRUE(waitFor([&] { return input->LastBacklog() > 0; }));
   std::vector<std::string> lines;
@@ -112,6 +121,72 @@ TEST(MonitorFolderThread, FullRingIsRefilledOnceHalfOfItIsFree) {
   input->Stop();
   ASSERT_EQ(lines.size(), size_t(kLines));
   for (int i = 0; i < kLines; ++i) ASSERT_EQ(lines[size_t(i)], "line " + std::to_string(i));
+}
+
+std::atomic<int> g_hitsWakes{0};
+void CountHitsWake() { ++g_hitsWakes; }
+
+// An engine that emptied the ring while the thread refills it may wait for
+// the hits instead of polling: the thread wakes it once it has pushed a
+// handful, and again when its pass ends with fewer; a ring that still holds
+// hits, or a refill that is over, needs no wait.
+TEST(MonitorFolderThread, AnEngineWaitingForARefillIsWokenByItsHits) {
+  std::string folder = vexatest::MakeTempFolder("wake");
+  std::string text;
+  // A ring, a handful, then fewer than a handful.
+  const int lines = int(TQueue::kSlots + TMonitorFolder::kWakeBatch + 50);
+  for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i) + "\n";
+  Append(folder + "/a.log", text);
+  auto input = MakeInput(folder);
+  input->SetTimer(600000);
+  // The thread reads on only while the test lets it: `allowed` hits in all.
+  std::atomic<int> allowed{int(TQueue::kSlots)};
+  std::atomic<int> read{0};
+  input->SetHitHook([&](TMonitorFolder&, THit&) {
+    while (read.load() >= allowed.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ++read;
+    return true;
+  });
+  // However the test ends, the thread is let go and stopped while the gate lives.
+  struct TLetGo {
+    std::atomic<int>& Allowed;
+    TMonitorFolder& Input;
+    ~TLetGo() {
+      Allowed = std::numeric_limits<int>::max();
+      Input.Stop();
+    }
+  } letGo{allowed, *input};
+  g_hitsWakes = 0;
+  input->Start();
+  const TWaiter waitFor;
+  auto takeAll = [&] {
+    int taken = 0;
+    for (; input->HasHits(); ++taken) input->Pop();
+    return taken;
+  };
+  ASSERT_TRUE(waitFor([&] { return input->LastBacklog() > 0; }));  // the ring is full
+  EXPECT_FALSE(input->ArmHitsWake(CountHitsWake)) << "not refilling: no wait";
+  int taken = takeAll();
+  ASSERT_TRUE(input->Refilling());
+  EXPECT_TRUE(input->ArmHitsWake(CountHitsWake));
+  allowed = int(TQueue::kSlots + TMonitorFolder::kWakeBatch) - 1;
+  ASSERT_TRUE(waitFor([&] { return read.load() == allowed.load(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(g_hitsWakes.load(), 0) << "woken before a handful of hits";
+  allowed = allowed + 1;
+  ASSERT_TRUE(waitFor([&] { return g_hitsWakes.load() == 1; }));
+  EXPECT_FALSE(input->ArmHitsWake(CountHitsWake)) << "hits are there: no wait";
+
+  // The pass ends after fewer than a handful: that wakes too.
+  taken += takeAll();
+  ASSERT_TRUE(input->Refilling());
+  EXPECT_TRUE(input->ArmHitsWake(CountHitsWake));
+  allowed = lines;
+  ASSERT_TRUE(waitFor([&] { return g_hitsWakes.load() == 2; }));
+  EXPECT_FALSE(input->Refilling());
+  taken += takeAll();
+  EXPECT_EQ(taken, lines);
+  EXPECT_FALSE(input->ArmHitsWake(CountHitsWake)) << "the refill is over: no wait";
 }
 
 // A backlog spread over many files, taken by refill passes only (the timer
