@@ -2,6 +2,22 @@
 
 #include "classify/Profiles.h"
 
+uint64_t TClassifyCache::HashOf(std::string_view text) {
+  // Eight bytes at a time, each word mixed in by a multiply and a shift.
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + at, text.size() - at);
+  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 29);
+}
+
 THitEnricher::THitEnricher(THosts& hosts, TDepartments& departments, TFileTypes& fileTypes,
                            const TProfiles& profiles, uint64_t serial)
     : m_hosts(hosts),
@@ -35,8 +51,9 @@ void THitEnricher::Enrich(TVexaHit& hit) {
   hit.SetDepartment(m_departments.LookupDefaultView(hit.Source(), kMiscellaneous));
   hit.SetFileTypeAlias(m_fileTypes.LookupDefaultView(hit.FileType(), kMiscellaneous));
   if (hit.Profile().empty()) {
-    const size_t length = hit.MatchText(m_matchBuffer.data());
-    hit.SetProfile(m_profiles->ClassifyLowered({m_matchBuffer.data(), length}));
+    const std::string_view text(m_matchBuffer.data(), hit.MatchText(m_matchBuffer.data()));
+    hit.SetProfile(m_classified.Find(
+        text, [this](std::string_view lowered) { return m_profiles->ClassifyLowered(lowered); }));
   }
   hit.SetEnrichedBy(m_serial);
 }

@@ -22,6 +22,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,60 @@
 #include "monitor/Hits.h"
 
 class TProfiles;
+
+// Match texts already classified and their categories, in a table of fixed
+// size where a text takes the place of whichever text had its slot: a
+// proxy's log names the same addresses over and over, and looking one up
+// costs a fraction of classifying it. Texts longer than kTextLimit are not
+// kept. The categories are views into the profiles the caller classifies
+// with; the cache must go (or be cleared) with them.
+class TClassifyCache {
+ public:
+  static constexpr size_t kSlots = 2048;
+  static constexpr size_t kTextLimit = 118;
+
+  TClassifyCache() = default;
+  TClassifyCache(const TClassifyCache&) = delete;
+  TClassifyCache& operator=(const TClassifyCache&) = delete;
+
+  // The category of `text`: the kept one, or classify(text), then kept.
+  template <class F>
+  std::string_view Find(std::string_view text, F&& classify) {
+    if (text.size() > kTextLimit) return classify(text);
+    const uint64_t hash = HashOf(text);
+    // Zeroed (unused) slots from the system: their pages are touched as they fill.
+    if (!m_slots) m_slots.reset(static_cast<TSlot*>(std::calloc(kSlots, sizeof(TSlot))));
+    if (!m_slots) return classify(text);
+    TSlot& slot = m_slots[hash >> (64 - kSlotBits)];
+    if (slot.Used && slot.Hash == hash && slot.Length == text.size() &&
+        std::memcmp(slot.Text, text.data(), text.size()) == 0)
+      return slot.Category;
+    const std::string_view category = classify(text);
+    slot.Hash = hash;
+    slot.Length = uint8_t(text.size());
+    std::memcpy(slot.Text, text.data(), text.size());
+    slot.Category = category;
+    slot.Used = true;
+    return category;
+  }
+
+  static uint64_t HashOf(std::string_view text);
+
+ private:
+  static constexpr int kSlotBits = 11;
+  static_assert(size_t(1) << kSlotBits == kSlots);
+  struct TSlot {
+    uint64_t Hash;
+    std::string_view Category;
+    bool Used;
+    uint8_t Length;
+    char Text[kTextLimit];
+  };
+  struct TFree {
+    void operator()(TSlot* slots) const { std::free(slots); }
+  };
+  std::unique_ptr<TSlot[], TFree> m_slots;
+};
 
 class THitEnricher {
  public:
@@ -66,6 +122,7 @@ class THitEnricher {
   uint64_t m_profilesGeneration;  // of the list copied
   uint64_t m_serial = 0;
   std::array<char, THit::kMatchTextSize> m_matchBuffer{};
+  TClassifyCache m_classified;  // by m_profiles
 
   bool m_makesLines = false;
   TAliasLookup m_userNames;
