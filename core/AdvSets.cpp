@@ -32,6 +32,20 @@ TAdvSet::TAdvSet() {
 
 void TAdvSet::AddRange(int32_t low, int32_t high) {
   if (low > high) Error("AddRange", "Invalid range " + RangeText(low, high));
+  // Values mostly come in rising order: past the last range, or touching it.
+  // Ranges lie apart by a value at least, so none before the last can touch
+  // a value at or past its start.
+  if (const int count = Count(); count > 0) {
+    TAdvRange& last = Entry(count - 1);
+    if (int64_t(low) > int64_t(last.High) + 1) {
+      TAdvValueItems::Insert(count, TAdvRange{low, high});
+      return;
+    }
+    if (low >= last.Low) {
+      last.High = std::max(last.High, high);
+      return;
+    }
+  }
   // A range matches when its span widened by one on each side holds `low`;
   // the leftmost match is the one to widen.
   auto touches = [&](int i) {
