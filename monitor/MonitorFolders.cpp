@@ -35,8 +35,9 @@ void TQueue::Push() {
 }
 
 void TQueue::Pop() {
-  // Sequentially consistent: pairs with the producer's look in HasRoomNow.
-  m_full[m_read].store(0, std::memory_order_seq_cst);
+  // Ordered with the producer's look in HasRoomNow by the consumer's fence
+  // (see TMonitorFolder::Pop).
+  m_full[m_read].store(0, std::memory_order_release);
   m_read = (m_read + 1) % kSlots;
 }
 
@@ -421,8 +422,9 @@ void TMonitorFolder::ReadRecords(TFile& file, TFormat& format) {
       // Tell the engine to wake the thread when it makes room, then look
       // again: a slot freed before the flag was seen would otherwise leave
       // the thread asleep for a whole interval. The flag's store and the
-      // slot's load here, and the slot's store and the flag's load in Pop,
-      // are all sequentially consistent: one side always sees the other.
+      // slot's load here are sequentially consistent, and Pop fences
+      // between the slot's store and the flag's load when it empties the
+      // ring: one side always sees the other by then.
       m_ringFull.store(true, std::memory_order_seq_cst);
       if (!m_queue.HasRoomNow()) {
         m_passEnded = true;
@@ -547,8 +549,12 @@ void TMonitorFolder::Pop() {
   // The thread stopped reading for want of room: let it go on now rather
   // than after its whole interval, once half the ring is free (or all of
   // it). Waking it for every freed slot would start a pass, with its folder
-  // listing, for every hit. See ReadRecords for the ordering.
-  if (!m_ringFull.load(std::memory_order_seq_cst)) return;
+  // listing, for every hit. See ReadRecords for the ordering: a pop that
+  // empties the ring is fenced, so that either it sees the flag or the
+  // thread sees the room; any other may see a flag a few pops late (a full
+  // fence on every hit cost more than the rest of the pop).
+  if (!m_queue.HasHits()) std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!m_ringFull.load(std::memory_order_relaxed)) return;
   if (++m_popsWhileFull < TQueue::kSlots / 2 && m_queue.HasHits()) return;
   m_popsWhileFull = 0;
   if (m_ringFull.exchange(false, std::memory_order_relaxed)) RequestPass();
