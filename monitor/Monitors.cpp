@@ -504,8 +504,7 @@ void TMonitor::Purge() {
   const TPurgeKey key{.Changes = m_activityChanges,
                       .Users = m_users->Count() - m_purgeUsersMade,
                       .Gap = m_settings->Threshold(),
-                      .SortRecent = m_settings->SortRecent(),
-                      .UserReports = m_userReports};
+                      .SortRecent = m_settings->SortRecent()};
   // A monitor holding a busy day's users would otherwise walk them all, and
   // sort every alert group, twice a second: for nothing when idle, and for
   // little more while hits come in. Hits only add to what the last purge
@@ -519,6 +518,12 @@ void TMonitor::Purge() {
     m_purgeLowest = std::numeric_limits<int64_t>::max();
     m_purgeKey.Users = m_users->Count();
     m_purgeUsersMade = 0;
+    // As a purge without reports leaves them (the one at start-up runs
+    // before the interface has said it shows none).
+    if (std::exchange(m_purgeFilledReports, false)) {
+      m_activeUsers->Clear();
+      m_idleUsers->Clear();
+    }
     // An alert's session can change after it joined its group (a new
     // alert takes it after, a late hit moves it): put any group right.
     if (SortGroups() || std::exchange(m_purgeRaised, false)) ++m_groupsGeneration;
@@ -538,6 +543,7 @@ void TMonitor::Purge() {
                                   *m_activeUsers, *m_idleUsers, &sink);
   m_purgeKey = key;
   m_purgeKey.Users = m_users->Count();
+  m_purgeFilledReports = m_userReports;
   m_purged = true;
 }
 

@@ -286,7 +286,6 @@ class TMonitor : public TAdvPersistent {
     int32_t Users = 0;
     int64_t Gap = 0;
     bool SortRecent = false;
-    bool UserReports = false;
     bool operator==(const TPurgeKey&) const = default;
   };
   uint64_t m_activityChanges = 0;  // alerts dismissed, stored hits forgotten, resets
@@ -299,6 +298,7 @@ class TMonitor : public TAdvPersistent {
   int64_t m_purgeLowest = std::numeric_limits<int64_t>::max();
   int32_t m_purgeUsersMade = 0;
   bool m_purgeRaised = false;
+  bool m_purgeFilledReports = false;  // the last purge filed users in the reports
   uint64_t m_groupsGeneration = 0;
   TAdvRef<TVexaIssues> m_issues;
   TAdvRef<TVexaIssue> m_noInputs;

@@ -462,6 +462,13 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   const uint64_t reported = m_monitor->GroupsGeneration();
   m_monitor->RefreshStatus();
   EXPECT_NE(m_monitor->GroupsGeneration(), reported);
+  EXPECT_EQ(m_monitor->ActiveUsers().Count() + m_monitor->IdleUsers().Count(), 1);
+
+  // Reports off again: the refresh may be skipped, and leaves them empty.
+  m_monitor->SetUserReports(false);
+  m_monitor->RefreshStatus();
+  EXPECT_EQ(m_monitor->ActiveUsers().Count() + m_monitor->IdleUsers().Count(), 0);
+  ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
 }
 
 // Between refreshes hits only add: a raised alert is in its group at once
