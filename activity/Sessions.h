@@ -52,6 +52,8 @@ class TSession : public TAdvPersistent {
   virtual void MergeFrom(const TSession& other);
   // Adds a reference to the alert (in name order).
   virtual void AddAlert(TAdvNamed* alert);
+  // A hint that a hit is counted soon: the session's sites (changes nothing).
+  void PrefetchSites() const { m_sites.Prefetch(); }
   // Finish - Start (0 for an empty session).
   int64_t ElapsedSeconds() const;
 
@@ -108,6 +110,26 @@ class TSessions : public TAdvList {
   // The session the hit belongs to (made when none is near enough), with the
   // hit counted and any neighbour that came within Gap merged into it.
   virtual TSession* AddHit(const THit& hit);
+  // Hints that AddHit comes soon, in the order a caller gives them with
+  // time between (none changes anything; each reads what the one before
+  // brought in, see TUsers): the slots of the sessions its search reads
+  // first, the middle one and the latest; those sessions; the latest one's
+  // sites.
+  void PrefetchSlots() const {
+    if (const int count = Count(); count > 0) {
+      PrefetchEntry((count - 1) / 2);
+      PrefetchEntry(count - 1);
+    }
+  }
+  void PrefetchSearch() const {
+    if (const int count = Count(); count > 0) {
+      __builtin_prefetch(Entry((count - 1) / 2));
+      __builtin_prefetch(Entry(count - 1));
+    }
+  }
+  void PrefetchLatestSites() const {
+    if (const int count = Count(); count > 0) GetSession(count - 1)->PrefetchSites();
+  }
   // Index of the last session with Start <= t <= Finish, or -1.
   int FindSession(int64_t t) const;
   int64_t TotalElapsed() const;

@@ -138,6 +138,12 @@ class TSiteTable {
 
   int Count() const { return int(Size()); }
   const TSiteEntry& Site(int index) const { return m_entries[size_t(index)]; }
+  // A hint that the table is searched soon: its first sites (changes nothing).
+  void Prefetch() const {
+    if (!m_entries) return;
+    __builtin_prefetch(reinterpret_cast<const char*>(m_entries) - 8);
+    __builtin_prefetch(reinterpret_cast<const char*>(m_entries) + 56);
+  }
   template <class F>
   void ForEach(F&& visit) const {
     for (uint32_t i = 0, count = Size(); i < count; ++i)

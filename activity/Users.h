@@ -127,6 +127,19 @@ class TUsers : public TSummaries {
 
   TAdvClass EntryClass() const override { return &TUser::ClassInfo; }
 
+  // Hints for a hit of the user whose code is `code` (CodeOfHit), each
+  // given a little after the one before, the first after PrefetchChain(code)
+  // (see TSessions): when the bucket's first entry is the user, what its
+  // hit's session search reads. None changes anything.
+  void PrefetchSessionSlots(uint32_t code) const {
+    if (const TUser* user = HintedUser(code)) user->Sessions().PrefetchSlots();
+  }
+  void PrefetchSessions(uint32_t code) const {
+    if (const TUser* user = HintedUser(code)) user->Sessions().PrefetchSearch();
+  }
+  void PrefetchLatestSites(uint32_t code) const {
+    if (const TUser* user = HintedUser(code)) user->Sessions().PrefetchLatestSites();
+  }
   TUser* FindForHit(const THit& hit) override {
     return static_cast<TUser*>(TSummaries::FindForHit(hit));
   }
@@ -166,6 +179,14 @@ class TUsers : public TSummaries {
   static constexpr int kParallelSaveFrom = 8192;
   static constexpr size_t kSaveRun = 512;
   void Save(TAdvFiler& filer) override;
+
+ private:
+  // The first entry of the code's bucket when it is of that code, else null.
+  const TUser* HintedUser(uint32_t code) const {
+    if (Capacity() == 0) return nullptr;
+    const auto* head = static_cast<const TUser*>(BucketHead(int(code % uint32_t(Capacity()))));
+    return head && head->HashCode() == code ? head : nullptr;
+  }
 
  protected:
   ~TUsers() override = default;

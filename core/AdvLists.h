@@ -68,6 +68,8 @@ class TAdvList : public TAdvItems {
 
  protected:
   ~TAdvList() override;
+  // A hint that Entry(index) is read soon (changes nothing).
+  void PrefetchEntry(int index) const { __builtin_prefetch(&m_objects.Get(index)); }
 
   void ResizeStorage(int capacity) override { m_objects.Resize(capacity); }
   void MoveEntries(int from, int to, int count) override { m_objects.Move(from, to, count); }

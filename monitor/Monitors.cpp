@@ -37,10 +37,14 @@ namespace {
 // of one (a few texts, the numbers, the activity line, the user it belongs
 // to) sits in the other core's cache. Hints given a few hits ahead bring it
 // over while the hits before it are worked on. Distances are in hits.
-constexpr uint32_t kHintRecord = 4;   // the record's lines and the line's string
-constexpr uint32_t kHintDerived = 2;  // what those lead to: line text, user's bucket
-// One hit ahead, the user's entry: the code made for the bucket serves it on
-// the next turn, when that hit has moved up one place.
+constexpr uint32_t kHintRecord = 6;   // the record's lines and the line's string
+constexpr uint32_t kHintDerived = 5;  // what those lead to: line text, user's bucket
+// Then, a place nearer each turn, with the code made for the bucket: the
+// user's entry (four ahead), the slots of the sessions the hit's session
+// search reads (three), those sessions (two), and the sites of the latest
+// one (one).
+constexpr uint32_t kHintCodes = 8;  // places remembered, a power of two
+static_assert(kHintDerived < kHintCodes && (kHintCodes & (kHintCodes - 1)) == 0);
 
 void HintLine(const TVexaHit& hit) {
   const std::string& line = hit.ActivityLine();
@@ -338,8 +342,13 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
 
 void TMonitor::TakeHits(TMonitorFolder& input, uint32_t budget) {
   const uint32_t start = platform::TickCount();
-  bool userAhead = false;  // userCode is the user's of the hit one place ahead
-  uint32_t userCode = 0;
+  // The user codes of the hits ahead, by their place in the ring counted
+  // from the first hit taken here.
+  struct {
+    uint32_t Code = 0;
+    bool Set = false;
+  } codes[kHintCodes];
+  uint32_t taken = 0;
   // The local time of the hits: read again whenever the budget's clock has
   // moved on, so hundreds of hits a millisecond do not each read the clock.
   uint32_t elapsed = 0;
@@ -347,14 +356,22 @@ void TMonitor::TakeHits(TMonitorFolder& input, uint32_t budget) {
   double now = m_localClock.Now();
   while (input.HasHits() && (elapsed = platform::TicksSince(start)) < budget) {
     if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
-    if (userAhead) m_users->PrefetchChain(userCode);
-    userAhead = false;
+    if (const auto& at = codes[(taken + 1) % kHintCodes]; at.Set)
+      m_users->PrefetchLatestSites(at.Code);
+    if (const auto& at = codes[(taken + 2) % kHintCodes]; at.Set)
+      m_users->PrefetchSessions(at.Code);
+    if (const auto& at = codes[(taken + 3) % kHintCodes]; at.Set)
+      m_users->PrefetchSessionSlots(at.Code);
+    if (const auto& at = codes[(taken + 4) % kHintCodes]; at.Set) m_users->PrefetchChain(at.Code);
     if (const TVexaHit* ahead = input.Ahead(kHintDerived)) {
       HintLine(*ahead);
-      userCode = m_users->CodeOfHit(*ahead);
-      m_users->PrefetchBucket(userCode);
-      userAhead = true;
+      auto& derived = codes[(taken + kHintDerived) % kHintCodes];
+      derived.Code = m_users->CodeOfHit(*ahead);
+      derived.Set = true;
+      m_users->PrefetchBucket(derived.Code);
     }
+    codes[taken % kHintCodes].Set = false;
+    ++taken;
     TVexaHit& hit = input.Front();
     try {
       // Named on the input's thread as a rule; again here when the tables
