@@ -91,7 +91,7 @@ void TMonitorFolder::ResolveLoader() {
     // Kept as configured: the name is saved back unchanged, and the input
     // does not run until a library supplies the class.
     m_loaderMissing = true;
-    std::lock_guard lock(m_treeLock);
+    std::lock_guard lock(m_issueLock);
     m_issue.Title = m_folder ? m_folder->Name() : std::string();
     m_issue.Text = "Loader '" + m_loaderName + "' not found.";
     m_issue.Style = kIssueFormat;
@@ -187,18 +187,18 @@ bool TMonitorFolder::CheckFailure() {
 // Issues
 
 void TMonitorFolder::ResetIssue() {
-  std::lock_guard lock(m_treeLock);
+  std::lock_guard lock(m_issueLock);
   m_issue = {};
   m_issue.Title = m_folder->Name();
 }
 
 TInputIssueState TMonitorFolder::IssueState() const {
-  std::lock_guard lock(m_treeLock);
+  std::lock_guard lock(m_issueLock);
   return m_issue;
 }
 
 void TMonitorFolder::ClearPending() {
-  std::lock_guard lock(m_treeLock);
+  std::lock_guard lock(m_issueLock);
   m_issue.Pending = false;
 }
 
@@ -211,6 +211,7 @@ void TMonitorFolder::RecordFailure(const std::exception& error) {
 
 // The caller holds the tree lock (the pass does).
 void TMonitorFolder::RecordFailure(std::string message, uint8_t style) {
+  std::lock_guard lock(m_issueLock);
   m_issue.Text = std::move(message);
   m_issue.Style = style;
   m_issue.Details.clear();
@@ -305,7 +306,10 @@ void TMonitorFolder::Pass() {
   } catch (const std::exception& error) {
     if (m_ignore && IsFormatError(error)) return;
     RecordFailure(error);
-    m_issue.Details = std::exchange(m_failureDetails, {});
+    {
+      std::lock_guard lock(m_issueLock);
+      m_issue.Details = std::exchange(m_failureDetails, {});
+    }
     throw;
   }
 }

@@ -11,10 +11,11 @@
 //    position while it is empty and then sets its full flag (release); the
 //    engine reads only the slot at the read position while it is full
 //    (acquire) and clears the flag when done. The flag is the hand-over.
-//  - The tree and the input's own issue are guarded by the input's tree lock
-//    (TreeLock / IssueState): a window reading counters must not race the
-//    thread pruning the tree. The thread holds the tree lock for a whole
-//    pass, so readers wait at most one pass.
+//  - The tree is guarded by the input's tree lock (TreeLock): a window
+//    reading counters must not race the thread pruning the tree. The thread
+//    holds the tree lock for a whole pass, so readers wait at most one pass.
+//    The input's own issue has a lock of its own (IssueState), since the
+//    engine reads it every cycle.
 //  - Start, Stop, SetEnabled, configuration setters, TakeHit/Pop and
 //    CheckFailure belong to the main thread. The thread never stops or joins
 //    itself: its failure callback only records the failure, and the main
@@ -267,7 +268,11 @@ class TMonitorFolder : public TAdvPersistent {
   std::string m_resumeFrom;
   uint32_t m_listedTick = 0;
   std::atomic<int64_t> m_backlog{0};
-  mutable std::mutex m_treeLock;  // guards m_folder's tree and m_issue
+  mutable std::mutex m_treeLock;  // guards m_folder's tree
+  // Guards m_issue alone, which the engine reads every cycle: the tree's
+  // lock is held by a pass for as long as it reads, and a cycle that waited
+  // for it waited for the whole refill of the ring.
+  mutable std::mutex m_issueLock;
   TInputIssueState m_issue;
 };
 

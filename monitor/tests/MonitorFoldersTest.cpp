@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <random>
@@ -187,6 +188,37 @@ TEST(MonitorFolderThread, AnEngineWaitingForARefillIsWokenByItsHits) {
   taken += takeAll();
   EXPECT_EQ(taken, lines);
   EXPECT_FALSE(input->ArmHitsWake(CountHitsWake)) << "the refill is over: no wait";
+}
+
+// The engine reads an input's issue every cycle: it must not wait for the
+// pass under way, which holds the tree for as long as it reads.
+TEST(MonitorFolderThread, TheIssueIsReadWithoutWaitingForThePass) {
+  std::string folder = vexatest::MakeTempFolder("issue");
+  Append(folder + "/a.log", "line 0\nline 1\n");
+  auto input = MakeInput(folder);
+  input->SetTimer(600000);
+  std::atomic<bool> inPass{false}, release{false};
+  input->SetHitHook([&](TMonitorFolder&, THit&) {
+    inPass = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  });
+  struct TLetGo {
+    std::atomic<bool>& Release;
+    TMonitorFolder& Input;
+    ~TLetGo() {
+      Release = true;
+      Input.Stop();
+    }
+  } letGo{release, *input};
+  input->Start();
+  const TWaiter waitFor;
+  ASSERT_TRUE(waitFor([&] { return inPass.load(); }));
+  auto read = std::async(std::launch::async, [&] { return input->IssueState().Active; });
+  EXPECT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+      << "the issue waited for the pass";
+  release = true;
+  EXPECT_FALSE(read.get());
 }
 
 // A backlog spread over many files, taken by refill passes only (the timer
