@@ -435,12 +435,15 @@ void TMonitor::ProcessHit(TVexaHit& hit, double now) {
     else
       m_trackingLog->WriteHit(hit);
   }
+  // Until the hit is counted the next refresh purges in full: a hit that
+  // fails half-way may leave a user without a session for it to drop.
+  const int64_t lowest = std::exchange(m_purgeLowest, std::numeric_limits<int64_t>::min());
   const int32_t users = m_users->Count();
   TUser* user = m_users->FindForHit(hit);
   m_purgeUsersMade += m_users->Count() - users;
   user->Sessions().SetGap(m_settings->Threshold());
   TSession* session = user->Sessions().AddHit(hit);
-  m_purgeLowest = std::min(m_purgeLowest, session->Start());
+  m_purgeLowest = std::min(lowest, session->Start());
   // The retention boundary as of this hit: alerts of sessions that began
   // before it are recorded but not raised.
   m_context.Now = now;
