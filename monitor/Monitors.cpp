@@ -349,12 +349,14 @@ void TMonitor::TakeHits(TMonitorFolder& input, uint32_t budget) {
     bool Set = false;
   } codes[kHintCodes];
   uint32_t taken = 0;
-  // The local time of the hits: read again whenever the budget's clock has
-  // moved on, so hundreds of hits a millisecond do not each read the clock.
+  // The local time of the hits is read again whenever the budget's clock
+  // has moved on.
   uint32_t elapsed = 0;
   uint32_t nowElapsed = 0;
   double now = m_localClock.Now();
-  while (input.HasHits() && (elapsed = platform::TicksSince(start)) < budget) {
+  while (input.HasHits()) {
+    if (taken % kBudgetClockEvery == 0 && (elapsed = platform::TicksSince(start)) >= budget)
+      break;
     if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
     if (const auto& at = codes[(taken + 1) % kHintCodes]; at.Set)
       m_users->PrefetchLatestSites(at.Code);

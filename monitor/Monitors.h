@@ -85,6 +85,9 @@ class TMonitor : public TAdvPersistent {
 
   // The time each input may take per cycle, in milliseconds of the tick.
   static constexpr uint32_t kInputBudget = 100;
+  // Hits taken between two looks at the budget's clock: not one look for
+  // each of the hundreds a millisecond takes.
+  static constexpr uint32_t kBudgetClockEvery = 16;
   static constexpr const char* kIndexFileName = "Default.Index";
   static constexpr const char* kHitFileName = "Default.Hits";
   static constexpr const char* kNoInputsTitle = "No Inputs";

@@ -47,20 +47,22 @@ int UserAlertCount(TMonitor& monitor, const char* user) {
   return found ? found->Alerts().Count() : 0;
 }
 
-// 1000 hits at 1 ms each against a budget of 100 ms: each cycle takes 99
-// from each input, so the backlog goes in eleven cycles and the second input
+// 1000 hits at 1 ms each against a budget of 100 ms, the clock looked at
+// every 16 hits (16 ms on): each cycle takes 96 from each input (the look at
+// 112 ms ends it), so the backlog goes in eleven cycles and the second input
 // is never starved by the first.
 TEST_F(MonitorTest, DrainsABacklogOverCyclesServingEveryInputEachCycle) {
+  static_assert(TMonitor::kBudgetClockEvery == 16 && TMonitor::kInputBudget == 100);
   const int64_t t = UtcMs(2024, 3, 5, 9, 0, 0);
   TMonitorFolder& first = AddInput("first");
   TMonitorFolder& second = AddInput("second");
   Feed(first, Lines(1000, "anna", t));
   Feed(second, Lines(1000, "bert", t));
-  m_clock.SetStep(1);
+  m_clock.SetStep(TMonitor::kBudgetClockEvery);
 
   EXPECT_TRUE(m_monitor->ProcessCycle());
-  EXPECT_EQ(m_monitor->Users().FindUser("anna")->Hits(), 99);
-  EXPECT_EQ(m_monitor->Users().FindUser("bert")->Hits(), 99);
+  EXPECT_EQ(m_monitor->Users().FindUser("anna")->Hits(), 96);
+  EXPECT_EQ(m_monitor->Users().FindUser("bert")->Hits(), 96);
   int cycles = 1;
   while (m_monitor->ProcessCycle()) {
     ++cycles;
@@ -85,8 +87,8 @@ TEST_F(MonitorTest, StoppingTheInputsTakesInWhatTheirRingsHold) {
   TMonitorFolder& second = AddInput("second");
   Feed(first, Lines(1500, "anna", t));  // the ring takes 1024 of them
   Feed(second, Lines(300, "bert", t));
-  m_clock.SetStep(1);
-  EXPECT_TRUE(m_monitor->ProcessCycle());  // 99 of each
+  m_clock.SetStep(TMonitor::kBudgetClockEvery);  // 1 ms a hit
+  EXPECT_TRUE(m_monitor->ProcessCycle());  // 96 of each
   second.SetEnabled(false);
 
   m_monitor->StopInputs();
