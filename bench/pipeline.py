@@ -10,8 +10,10 @@ Generates a Squid log of N lines once (LogGenerator, seed 7), then:
   - runs goaccess on the same file, writing its JSON report to a temp file.
 Every run is timed from start to exit (wall clock) and its peak resident set
 is taken from the kernel's rusage for the child. Each run is repeated R times
-on a fresh home; the table shows the best wall time and the largest peak RSS
-seen over the repeats. The hits counted by each program must equal the
+on a fresh home; the table shows the best wall time (and the hits per second
+it makes), the median wall time and the largest peak RSS seen over the
+repeats: on a shared machine the best tells what the program can do, the
+median how much the machine let it. The hits counted by each program must equal the
 number of lines in the backlog, or the script fails.
 
 Exit status: 0 when every run finished and counted every line, 1 otherwise
@@ -185,13 +187,20 @@ def run_goaccess(goaccess, backlog, lines, home):
 
 
 class Result:
-    """Best wall time over the repeats (with that run's CPU time), largest peak RSS."""
+    """Best wall time over the repeats (with that run's CPU time), the median
+    wall time, largest peak RSS."""
 
     def __init__(self):
         self.wall = None
         self.cpu = None
         self.rss = 0
         self.detail = None
+        self.walls = []
+
+    def median_wall(self):
+        walls = sorted(self.walls)
+        middle = len(walls) // 2
+        return walls[middle] if len(walls) % 2 else (walls[middle - 1] + walls[middle]) / 2
 
 
 def best_of(repeat, scratch, label, one_run):
@@ -200,6 +209,7 @@ def best_of(repeat, scratch, label, one_run):
         home = os.path.join(scratch, "%s-%d" % (label, i + 1))
         os.makedirs(home)
         wall, cpu, rss, detail = one_run(home)
+        result.walls.append(wall)
         if result.wall is None or wall < result.wall:
             result.wall, result.cpu = wall, cpu
         result.rss = max(result.rss, rss)
@@ -276,14 +286,16 @@ def bench(args, scratch, monitor, generator, goaccess):
         rows.append(("goaccess", ga, "valid %d, failed %d" % (ga.detail[1], ga.detail[2])))
 
     print()
-    header = "%-32s %8s %8s %12s %12s" % ("program", "wall s", "CPU s", "hits/s", "peak RSS MB")
+    header = "%-32s %8s %8s %12s %9s %12s" % ("program", "wall s", "CPU s", "hits/s", "median s",
+                                               "peak RSS MB")
     print(header)
     print("-" * len(header))
     for program, result, note in rows:
-        print("%-32s %8.2f %8.2f %12.0f %12.1f  %s"
-              % (program, result.wall, result.cpu, lines / result.wall, result.rss / 1e6, note))
+        print("%-32s %8.2f %8.2f %12.0f %9.2f %12.1f  %s"
+              % (program, result.wall, result.cpu, lines / result.wall, result.median_wall(),
+                 result.rss / 1e6, note))
     if not goaccess:
-        print("%-32s %8s %8s %12s %12s" % ("goaccess", "-", "-", "not installed", "-"))
+        print("%-32s %8s %8s %12s %9s %12s" % ("goaccess", "-", "-", "not installed", "-", "-"))
     # A child's peak RSS starts from this process's own high-water mark (it is
     # carried over by fork and exec), so a run can never show less than this.
     floor_home = os.path.join(scratch, "floor")
