@@ -189,20 +189,23 @@ void TGroup::AppendAlert(TAlert* alert) {
   TAdvList::Insert(Count(), alert);
 }
 
-void TGroup::SortAlerts() {
+bool TGroup::SortAlerts() {
+  // Alerts raised since the last sort sit at the end of a sorted run: sort
+  // what follows the run and merge the two (stable, as sorting the whole).
+  int sorted = 1;
+  while (sorted < Count() && CompareEntries(Entry(sorted - 1), Entry(sorted)) <= 0) ++sorted;
+  if (sorted >= Count()) return false;
   std::vector<TAdvObject*> entries;
   entries.reserve(size_t(Count()));
   for (int i = 0; i < Count(); ++i) entries.push_back(Entry(i));
   const auto before = [this](TAdvObject* a, TAdvObject* b) { return CompareEntries(a, b) < 0; };
-  // Alerts raised since the last sort sit at the end of a sorted run: sort
-  // what follows the run and merge the two (stable, as sorting the whole).
-  const auto run = std::is_sorted_until(entries.begin(), entries.end(), before);
-  if (run == entries.end()) return;
+  const auto run = entries.begin() + sorted;
   std::stable_sort(run, entries.end(), before);
   std::inplace_merge(entries.begin(), run, entries.end(), before);
   // The same references in a new order: nothing is retained or released.
   for (int i = 0; i < Count(); ++i) SetItem(i, entries[size_t(i)]);
   InvalidateIndex();
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -198,8 +198,8 @@ class TGroup : public TAlerts {
   void AddAlert(TAlert* alert);
   // Appends a reference without ordering; SortAlerts puts the list right.
   void AppendAlert(TAlert* alert);
-  // A stable sort by the group's order.
-  void SortAlerts();
+  // A stable sort by the group's order; whether the order changed.
+  bool SortAlerts();
 
  protected:
   ~TGroup() override = default;

@@ -197,6 +197,11 @@ TInputIssueState TMonitorFolder::IssueState() const {
   return m_issue;
 }
 
+bool TMonitorFolder::IssuePending() const {
+  std::lock_guard lock(m_issueLock);
+  return m_issue.Pending;
+}
+
 void TMonitorFolder::ClearPending() {
   std::lock_guard lock(m_issueLock);
   m_issue.Pending = false;

@@ -200,6 +200,8 @@ class TMonitorFolder : public TAdvPersistent {
   // The tree's lock; hold it to read the tree from another thread.
   std::mutex& TreeLock() { return m_treeLock; }
   TInputIssueState IssueState() const;
+  // IssueState().Pending without the copy (the engine asks every cycle).
+  bool IssuePending() const;
   // Marks the pending issue announced.
   void ClearPending();
 

@@ -332,7 +332,7 @@ void TMonitor::ServeInput(TMonitorFolder& input) {
   // A thread that failed has recorded its issue; stopping it and disabling
   // the input is the main thread's part.
   input.CheckFailure();
-  if (input.IssueState().Pending) {
+  if (input.IssuePending()) {
     PlaySound(kSoundKeyInputIssue);
     input.ClearPending();
   }
@@ -355,8 +355,7 @@ void TMonitor::TakeHits(TMonitorFolder& input, uint32_t budget) {
   uint32_t nowElapsed = 0;
   double now = m_localClock.Now();
   while (input.HasHits()) {
-    if (taken % kBudgetClockEvery == 0 && (elapsed = platform::TicksSince(start)) >= budget)
-      break;
+    if (taken % kBudgetClockEvery == 0 && (elapsed = platform::TicksSince(start)) >= budget) break;
     if (const TVexaHit* ahead = input.Ahead(kHintRecord)) ahead->HintEngineLines();
     if (const auto& at = codes[(taken + 1) % kHintCodes]; at.Set)
       m_users->PrefetchLatestSites(at.Code);
@@ -571,16 +570,7 @@ void TMonitor::Purge() {
 
 bool TMonitor::SortGroups() {
   bool sorted = false;
-  for (int g = 0; g < m_groups->GroupCount(); ++g) {
-    TGroup& group = *m_groups->Group(g);
-    for (int i = 1; i < group.Count(); ++i) {
-      if (group.CompareEntries(group.Alert(i - 1), group.Alert(i)) > 0) {
-        group.SortAlerts();
-        sorted = true;
-        break;
-      }
-    }
-  }
+  for (int g = 0; g < m_groups->GroupCount(); ++g) sorted |= m_groups->Group(g)->SortAlerts();
   return sorted;
 }
 

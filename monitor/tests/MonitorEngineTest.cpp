@@ -88,7 +88,7 @@ TEST_F(MonitorTest, StoppingTheInputsTakesInWhatTheirRingsHold) {
   Feed(first, Lines(1500, "anna", t));  // the ring takes 1024 of them
   Feed(second, Lines(300, "bert", t));
   m_clock.SetStep(TMonitor::kBudgetClockEvery);  // 1 ms a hit
-  EXPECT_TRUE(m_monitor->ProcessCycle());  // 96 of each
+  EXPECT_TRUE(m_monitor->ProcessCycle());        // 96 of each
   second.SetEnabled(false);
 
   m_monitor->StopInputs();
@@ -433,9 +433,7 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   AddSiteTrigger("Bad", {"bad.example.com"});
   TMonitorFolder& input = AddInput("in");
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 23, 59, 0));
-  Feed(input, {SquidLine(UtcMs(2024, 3, 5, 23, 40, 0), "10.0.0.1", "TCP_MISS/200", 10,
-                         "http://bad.example.com/", "alice")});
-  Drain();
+  FeedRequest(input, UtcMs(2024, 3, 5, 23, 40, 0), "10.0.0.1", "http://bad.example.com/", "alice");
   m_monitor->RefreshStatus();
   const uint64_t purged = m_monitor->GroupsGeneration();
   ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
@@ -449,9 +447,7 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   EXPECT_EQ(m_monitor->Users().Count(), 0);
   EXPECT_EQ(m_monitor->Groups().FindGroup("Bad"), nullptr);
 
-  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 0, 1), "10.0.0.2", "TCP_MISS/200", 10,
-                         "http://bad.example.com/", "carol")});
-  Drain();
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 0, 1), "10.0.0.2", "http://bad.example.com/", "carol");
   const uint64_t before = m_monitor->GroupsGeneration();
   m_monitor->RefreshStatus();
   EXPECT_NE(m_monitor->GroupsGeneration(), before);
@@ -483,16 +479,12 @@ TEST_F(MonitorTest, RefreshesAfterHitsShowEveryAlertInOrder) {
   AddSiteTrigger("Bad", {"bad.example.com"});
   TMonitorFolder& input = AddInput("in");
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 30, 0));
-  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 10, 0), "10.0.0.1", "TCP_MISS/200", 10,
-                         "http://bad.example.com/", "alice")});
-  Drain();
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 10, 0), "10.0.0.1", "http://bad.example.com/", "alice");
   m_monitor->RefreshStatus();
   ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
 
   // Bob's alert joins the group as it is raised; his later session goes first.
-  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 20, 0), "10.0.0.2", "TCP_MISS/200", 10,
-                         "http://bad.example.com/", "bob")});
-  Drain();
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 20, 0), "10.0.0.2", "http://bad.example.com/", "bob");
   const uint64_t before = m_monitor->GroupsGeneration();
   m_monitor->RefreshStatus();
   EXPECT_NE(m_monitor->GroupsGeneration(), before);
@@ -503,9 +495,7 @@ TEST_F(MonitorTest, RefreshesAfterHitsShowEveryAlertInOrder) {
 
   // Alice's alert, touched again from a later session, takes that session
   // and goes first.
-  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 25, 0), "10.0.0.1", "TCP_MISS/200", 10,
-                         "http://bad.example.com/", "alice")});
-  Drain();
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 25, 0), "10.0.0.1", "http://bad.example.com/", "alice");
   m_monitor->RefreshStatus();
   group = m_monitor->Groups().FindGroup("Bad");
   ASSERT_EQ(group->Count(), 2);
@@ -519,9 +509,7 @@ TEST_F(MonitorTest, RefreshesAfterHitsShowEveryAlertInOrder) {
                          "http://a.example.com/", "carol")});
   Drain();
   m_monitor->RefreshStatus();
-  Feed(input, {SquidLine(UtcMs(2024, 3, 6, 0, 1, 0), "10.0.0.3", "TCP_MISS/200", 10,
-                         "http://bad.example.com/", "carol")});
-  Drain();
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 1, 0), "10.0.0.3", "http://bad.example.com/", "carol");
   EXPECT_EQ(m_monitor->Groups().FindGroup("Bad")->Count(), 2);
   m_monitor->RefreshStatus();
   group = m_monitor->Groups().FindGroup("Bad");

@@ -121,6 +121,13 @@ TMonitorFolder& MonitorTest::AddInput(const std::string& name) {
   return added;
 }
 
+void MonitorTest::FeedRequest(TMonitorFolder& input, int64_t unixMilliseconds,
+                              const std::string& client, const std::string& url,
+                              const std::string& user) {
+  Feed(input, {SquidLine(unixMilliseconds, client, "TCP_MISS/200", 10, url, user)});
+  Drain();
+}
+
 void MonitorTest::Feed(TMonitorFolder& input, const std::vector<std::string>& lines) {
   int index = m_monitor->Inputs().IndexOf(&input);
   ASSERT_GE(index, 0);

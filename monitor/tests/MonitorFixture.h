@@ -67,6 +67,9 @@ class MonitorTest : public testing::Test {
   void Feed(TMonitorFolder& input, const std::vector<std::string>& lines);
   // Cycles until no queued hit is left (at most `limit`); returns how many.
   int Drain(int limit = 100);
+  // One request of the client (a 10-byte TCP_MISS/200 line) fed and taken in.
+  void FeedRequest(TMonitorFolder& input, int64_t unixMilliseconds, const std::string& client,
+                   const std::string& url, const std::string& user);
   // A hit trigger on the given sites, appended to the engine's triggers.
   THitTrigger& AddSiteTrigger(const std::string& name, const std::vector<std::string>& sites);
   // Turns on the tracking log (activity and alert lines) in a new folder.
