@@ -77,10 +77,15 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   if (lines > 0) {
-    // A backlog: lines 1..10 ms apart, the last one now.
-    int64_t when = NowMilliseconds() - lines * 5;
+    // A backlog: lines 1..10 ms apart, the last one now. The steps are
+    // summed first: a log never holds lines from the future, and hits
+    // written after the clock would stay in every sliding window.
+    const auto step = [](long long n) { return 1 + int64_t(n * 7919 % 10); };
+    int64_t span = 0;
+    for (long long n = 0; n < lines; ++n) span += step(n);
+    int64_t when = NowMilliseconds() - span;
     for (long long n = 0; n < lines && ok; ++n) {
-      when += 1 + int64_t(n * 7919 % 10);
+      when += step(n);
       generator.AppendLine(text, when);
       if (text.size() > (1 << 20)) {
         ok = WriteAll(file, text);
