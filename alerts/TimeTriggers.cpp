@@ -199,12 +199,15 @@ bool TTimeRangeHash::SavesEntry(const TAdvHashable& entry) const {
   return static_cast<const TTimeRangeHits&>(entry).Count() > 0;
 }
 
-void TTimeRangeHash::RemoveOlderThan(double cutoff) {
+void TTimeRangeHash::RemoveOlderThan(double cutoff, double trimBefore) {
   if (Count() == 0) return;
+  const bool trim = trimBefore != std::numeric_limits<double>::lowest();
   std::vector<std::string> stale;
   ForEach([&](TAdvHashable* entry) {
     auto* window = static_cast<TTimeRangeHits*>(entry);
-    if (window->Newest() < cutoff) stale.push_back(window->Name());
+    if (trim) window->TrimBefore(trimBefore);
+    if (window->Newest() < cutoff || (trim && window->Count() == 0))
+      stale.push_back(window->Name());
   });
   for (const std::string& name : stale) RemoveByName(name);
 }
@@ -277,11 +280,24 @@ bool TTimeRangeTrigger::Applies(const TUser& user, const TSession& session, TVex
   // Windows whose newest hit left the retention period are dropped. The
   // current user's window is checked on every use (LiveWindow, FindWindow);
   // the sweep over every user's window only frees memory, so it runs when
-  // the boundary has moved on by a minute, not on every hit: walking all
-  // users per hit made a busy proxy's backlog crawl.
-  if (context.Cutoff - m_sweptCutoff >= kSweepStep || context.Cutoff < m_sweptCutoff) {
-    m_hash->RemoveOlderThan(context.Cutoff);
+  // the boundary or the clock has moved on by a minute, not on every hit:
+  // walking all users per hit made a busy proxy's backlog crawl. A sliding
+  // window is trimmed by the clock as well, and goes once it is empty (an
+  // empty window is as good as none): otherwise every user who ever
+  // matched would keep the hits of their last burst until their next hit,
+  // or until retention dropped them, days later.
+  const double now = context.CurrentTime();
+  const bool cutoffMoved =
+      context.Cutoff - m_sweptCutoff >= kSweepStep || context.Cutoff < m_sweptCutoff;
+  const bool clockMoved =
+      m_mode == kSlidingTimeRange && (now - m_sweptClock >= kSweepStep || now < m_sweptClock);
+  if (cutoffMoved || clockMoved) {
+    m_hash->RemoveOlderThan(context.Cutoff,
+                            m_mode == kSlidingTimeRange
+                                ? now - double(m_slidingTime) / kSecondsPerDay
+                                : std::numeric_limits<double>::lowest());
     m_sweptCutoff = context.Cutoff;
+    m_sweptClock = now;
   }
   return fires;
 }

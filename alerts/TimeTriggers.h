@@ -135,8 +135,10 @@ class TTimeRangeHash : public TAdvStringHash {
   TTimeRangeHits* ForceWindow(std::string_view user) {
     return static_cast<TTimeRangeHits*>(ForceByName(user));
   }
-  // Removes every window whose Newest is before `cutoff`.
-  void RemoveOlderThan(double cutoff);
+  // Removes every window whose Newest is before `cutoff`; with `trimBefore`,
+  // first trims every window to it and removes those left empty.
+  void RemoveOlderThan(double cutoff,
+                       double trimBefore = std::numeric_limits<double>::lowest());
   // Windows without hits are not saved.
   bool SavesEntry(const TAdvHashable& entry) const override;
 
@@ -212,7 +214,9 @@ class TTimeRangeTrigger : public THitTrigger {
   int32_t m_slidingTime = 0;
   int32_t m_hitsSquelch = 0;
   TAdvRef<TTimeRangeHash> m_hash;  // never null
-  // The boundary of the last sweep over every window (see Applies).
+  // The boundary and the clock of the last sweep over every window (see
+  // Applies).
   static constexpr double kSweepStep = 1.0 / (24 * 60);  // one minute
   double m_sweptCutoff = std::numeric_limits<double>::lowest();
+  double m_sweptClock = std::numeric_limits<double>::lowest();
 };

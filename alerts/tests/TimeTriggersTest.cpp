@@ -87,7 +87,8 @@ TEST_F(TimeRange, HitsLeaveTheSlidingWindowByTheClock) {
   for (int s = 0; s < 10; ++s) Process({.Initiated = At(8, 0, s)});
   EXPECT_TRUE(Alerts().empty());
   EXPECT_EQ(m_store->Capacity(), stored);
-  EXPECT_EQ(t->Hash().Window("u101")->Count(), 0);
+  // The clock moved on by hours: the sweep dropped the emptied window.
+  EXPECT_EQ(t->Hash().Window("u101"), nullptr);
   // A user with nothing but old hits gets no window at all.
   Process({.User = "u102", .Initiated = At(8, 1, 0)});
   EXPECT_EQ(t->Hash().Window("u102"), nullptr);
@@ -177,6 +178,31 @@ TEST_F(TimeRange, StaleWindowsGoWhenTheirNewestHitLeavesRetention) {
   Process({.User = "other", .Initiated = At(12, 40, 0)});
   EXPECT_EQ(t->Hash().Window("u101"), nullptr);
   EXPECT_NE(t->Hash().Window("other"), nullptr);
+}
+
+TEST_F(TimeRange, TheSweepDropsWindowsWhoseHitsLeftTheSlidingTime) {
+  // Retention keeps every window; only the clock makes them stale.
+  TTimeRangeTrigger* t = Sliding(60, 5);
+  Live(At(12, 0, 0));
+  Process({.User = "recent", .Initiated = At(12, 0, 50)});
+  Process({.User = "late", .Initiated = At(12, 0, 55)});
+  // Less than a minute on: no sweep yet, the stale hit stays.
+  m_context.Now = At(12, 0, 59);
+  Process({.User = "other", .Initiated = At(12, 0, 59)});
+  ASSERT_NE(t->Hash().Window("u101"), nullptr);
+  EXPECT_EQ(t->Hash().Window("u101")->Count(), 1);
+  // A minute on, the sweep trims every window to the last 60 s.
+  m_context.Now = At(12, 1, 52);
+  Process({.User = "other", .Initiated = At(12, 1, 52)});
+  EXPECT_EQ(t->Hash().Window("u101"), nullptr);
+  EXPECT_EQ(t->Hash().Window("recent"), nullptr);
+  ASSERT_NE(t->Hash().Window("late"), nullptr);
+  EXPECT_EQ(t->Hash().Window("late")->Count(), 1);
+  EXPECT_EQ(t->Hash().Window("other")->Count(), 2);
+  // The user who comes back starts afresh, as after a trim on their own hit.
+  Live(At(12, 1, 53));
+  EXPECT_EQ(t->Hash().Window("u101")->Count(), 1);
+  EXPECT_TRUE(m_raised.empty());
 }
 
 TEST(TimeRangeText, DescriptionsNameTheWindow) {
