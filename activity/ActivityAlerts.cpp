@@ -27,6 +27,7 @@ void SetActivityAlertListClass(TAdvClass listClass) {
 TAdvRef<TAdvNamedList> NewActivityAlertList(bool sorted) {
   TAdvRef<TAdvNamedList> list = AdvCreate<TAdvNamedList>(ActivityAlertListClass());
   list->SetSorted(sorted);
+  list->SetGrowsSlotBySlot(true);
   return list;
 }
 

@@ -92,7 +92,7 @@ class TSessions : public TAdvList {
 
   static constexpr int64_t kDefaultGap = 300;
 
-  TSessions() = default;
+  TSessions() { SetGrowsSlotBySlot(true); }
 
   TSession* GetSession(int index) const { return static_cast<TSession*>(GetItem(index)); }
   TAdvClass ItemClass() const override { return &TSession::ClassInfo; }

@@ -52,7 +52,7 @@ std::string_view PrioritySoundName(uint8_t priority);
 class TRange : public TAdvSet {
   ADV_CLASS(TRange)
 
-  TRange() = default;
+  TRange() { SetGrowsSlotBySlot(true); }
 
   // Calls `visit(number)` for every member in ascending order.
   template <class F>

@@ -231,7 +231,9 @@ void TAdvItems::CheckInsertIndex(int index, std::string_view operation) const {
 }
 
 void TAdvItems::Grow() {
-  const int delta = m_capacity > 64 ? m_capacity / 4 : (m_capacity > 8 ? 16 : 4);
+  const int delta = m_slotBySlot && m_capacity < 4
+                        ? 1
+                        : (m_capacity > 64 ? m_capacity / 4 : (m_capacity > 8 ? 16 : 4));
   const int limit = Limit();
   const int64_t target = std::min<int64_t>(int64_t(m_capacity) + delta, limit);
   if (target <= m_capacity)

@@ -74,6 +74,11 @@ class TAdvItems : public TAdvPersistent {
   // +1 ascending (default) or -1 descending; a sorted list re-sorts on change.
   int Direction() const { return m_direction; }
   void SetDirection(int direction);
+  // Collections held by the hundred thousand that mostly keep one to three
+  // entries (a user's sessions, an alert's hits, a session's alerts) grow
+  // one slot at a time up to four, instead of four at once; past four the
+  // general rule holds.
+  void SetGrowsSlotBySlot(bool value) { m_slotBySlot = value; }
 
   // Deletes (and disposes of) the entry at `index`.
   void DeleteByIndex(int index);
@@ -164,4 +169,5 @@ class TAdvItems : public TAdvPersistent {
   // so a list's storage follows without a gap (lists number in the
   // hundreds of thousands).
   int8_t m_direction = 1;
+  bool m_slotBySlot = false;  // in the word's last byte: no cost
 };

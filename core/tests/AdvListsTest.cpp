@@ -60,14 +60,22 @@ std::vector<int32_t> Values(const TAdvIntegers& list) {
 }
 
 TEST(AdvItems, GrowsByAQuarterPastSixtyFourSixteenPastEightElseFour) {
-  auto list = AdvNew<TAdvIntegers>();
-  std::vector<int> capacities;
-  for (int i = 0; i < 100; ++i) {
-    const int before = list->Capacity();
-    list->Add(i);
-    if (list->Capacity() != before) capacities.push_back(list->Capacity());
+  // Slot by slot, only the first four differ.
+  for (const bool slotBySlot : {false, true}) {
+    auto list = AdvNew<TAdvIntegers>();
+    list->SetGrowsSlotBySlot(slotBySlot);
+    std::vector<int> capacities;
+    for (int i = 0; i < 100; ++i) {
+      const int before = list->Capacity();
+      list->Add(i);
+      if (list->Capacity() != before) capacities.push_back(list->Capacity());
+    }
+    const std::vector<int> expected =
+        slotBySlot ? std::vector<int>{1, 2, 3, 4, 8, 12, 28, 44, 60, 76, 95, 118}
+                   : std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95, 118};
+    EXPECT_EQ(capacities, expected);
+    EXPECT_EQ(Values(*list).back(), 99);
   }
-  EXPECT_EQ(capacities, (std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95, 118}));
 }
 
 TEST(AdvItems, SortedSearchFindsLeftmostUnderAcceptAndFirstMetOtherwise) {
