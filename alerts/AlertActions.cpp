@@ -6,6 +6,7 @@
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/MailedAlerts.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
 #include "app/Settings.h"
@@ -216,7 +217,9 @@ void AnnounceAlert(const TAlertQueueItem& item, const TAlertActionContext& conte
   if (context.TrackingLog) context.TrackingLog->WriteAlert(*alert);
   const TTrigger* trigger = item.Trigger();
   if (!trigger || !trigger->Notify() || !context.SendEmail || !context.Settings) return;
+  if (context.Mailed && item.Mark() != 0 && context.Mailed->TakeAwaited(item.Mark())) return;
   TAdvRef<TEmailTask> task = MakeAlertEmail(item, context);
+  task->SetMark(item.Mark());
   context.SendEmail(task.Detach());
 }
 

@@ -24,6 +24,7 @@ class TAdvStrings;
 class TAlertQueueItem;
 class TEmailDispatcher;
 class TEmailTask;
+class TMailedAlerts;
 class THitIndicies;
 class TSettings;
 class TTrackingLog;
@@ -47,6 +48,9 @@ struct TAlertActionContext {
   // Receives each finished e-mail task with one reference (the receiver's
   // from then on). Unset: no e-mail is made.
   std::function<void(TEmailTask* task)> SendEmail;
+  // The e-mails sent before a crash, for lines read again; null: every
+  // item with Notify on is mailed.
+  TMailedAlerts* Mailed = nullptr;
 };
 
 // A SendEmail that hands tasks to the dispatcher (not owned; it must
@@ -59,7 +63,9 @@ std::function<void(TEmailTask* task)> EmailSinkFor(TEmailDispatcher& dispatcher)
 void DispatchAlerts(TAdvList& queue, const TAlertActionContext& context);
 
 // One item: the tracking-log line, then the e-mail when the trigger's
-// Notify is on (read now, not when the item was queued).
+// Notify is on (read now, not when the item was queued), unless the run
+// before a crash sent it already (the item's mark is awaited). The task
+// carries the item's mark.
 void AnnounceAlert(const TAlertQueueItem& item, const TAlertActionContext& context);
 
 // The e-mail of an item: recipients and subject from the item, the body

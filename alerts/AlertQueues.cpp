@@ -20,13 +20,14 @@ TAlertQueueItem::TAlertQueueItem()
       m_ccs(RecipientCopy(nullptr)),
       m_bccs(RecipientCopy(nullptr)) {}
 
-TAlertQueueItem::TAlertQueueItem(TAlert* alert, TTrigger* trigger)
+TAlertQueueItem::TAlertQueueItem(TAlert* alert, TTrigger* trigger, uint64_t mark)
     : m_alert(TAdvRef<TAlert>::Share(alert)),
       m_trigger(TAdvRef<TTrigger>::Share(trigger)),
       m_tos(RecipientCopy(trigger ? &trigger->Tos() : nullptr)),
       m_ccs(RecipientCopy(trigger ? &trigger->Ccs() : nullptr)),
       m_bccs(RecipientCopy(trigger ? &trigger->Bccs() : nullptr)),
-      m_subject(trigger ? trigger->Subject() : std::string()) {}
+      m_subject(trigger ? trigger->Subject() : std::string()),
+      m_mark(mark) {}
 
 TAlertQueueItem::~TAlertQueueItem() = default;
 
@@ -34,8 +35,8 @@ void TAlertQueue::Append(TAlert* alert, TTrigger* trigger) {
   AppendAlertQueueItem(*this, alert, trigger);
 }
 
-void AppendAlertQueueItem(TAdvList& queue, TAlert* alert, TTrigger* trigger) {
-  TAdvRef<TAlertQueueItem> item = AdvNew<TAlertQueueItem>(alert, trigger);
+void AppendAlertQueueItem(TAdvList& queue, TAlert* alert, TTrigger* trigger, uint64_t mark) {
+  TAdvRef<TAlertQueueItem> item = AdvNew<TAlertQueueItem>(alert, trigger, mark);
   queue.Insert(queue.Count(), item.Get());
   item.Detach();  // the queue owns it now
 }

@@ -12,6 +12,7 @@
 // Thread safety: none; made and consumed on the main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/AdvLists.h"
@@ -26,7 +27,7 @@ class TAlertQueueItem : public TAdvObject {
   // Empty item (for the class factory); Alert and Trigger null.
   TAlertQueueItem();
   // Retains both; copies the trigger's Tos, Ccs, Bccs and Subject.
-  TAlertQueueItem(TAlert* alert, TTrigger* trigger);
+  TAlertQueueItem(TAlert* alert, TTrigger* trigger, uint64_t mark = 0);
 
   TAlert* Alert() const { return m_alert.Get(); }
   TTrigger* Trigger() const { return m_trigger.Get(); }
@@ -35,6 +36,9 @@ class TAlertQueueItem : public TAdvObject {
   const TAdvStrings& Ccs() const { return *m_ccs; }
   const TAdvStrings& Bccs() const { return *m_bccs; }
   const std::string& Subject() const { return m_subject; }
+  // What tells the log line that raised it (TMailedAlerts::MarkOf); 0 when
+  // none was given.
+  uint64_t Mark() const { return m_mark; }
 
  protected:
   ~TAlertQueueItem() override;
@@ -46,6 +50,7 @@ class TAlertQueueItem : public TAdvObject {
   TAdvRef<TAdvStrings> m_ccs;
   TAdvRef<TAdvStrings> m_bccs;
   std::string m_subject;
+  uint64_t m_mark = 0;
 };
 
 // The engine's alert queue, in the order items were appended.
@@ -64,4 +69,4 @@ class TAlertQueue : public TAdvList {
 };
 
 // Appends a new item for the alert and trigger to any list used as a queue.
-void AppendAlertQueueItem(TAdvList& queue, TAlert* alert, TTrigger* trigger);
+void AppendAlertQueueItem(TAdvList& queue, TAlert* alert, TTrigger* trigger, uint64_t mark = 0);

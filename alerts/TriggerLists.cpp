@@ -6,6 +6,7 @@
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/MailedAlerts.h"
 #include "alerts/TimeTriggers.h"
 #include "alerts/Triggers.h"
 #include "core/AdvPaths.h"
@@ -93,8 +94,13 @@ void EvaluateTriggers(TTriggers& triggers, uint8_t priority, TUser& user, TSessi
 
 namespace {
 
-void Queue(TTriggerContext& context, TAlert& alert, TTrigger& trigger) {
-  if (context.Queue) AppendAlertQueueItem(*context.Queue, &alert, &trigger);
+// The item carries the mark of the line that raised it: after a crash,
+// the e-mail of a line read again is not sent again (TMailedAlerts).
+void Queue(TTriggerContext& context, TAlert& alert, TTrigger& trigger, const TUser& user,
+           const THit& hit) {
+  if (context.Queue)
+    AppendAlertQueueItem(*context.Queue, &alert, &trigger,
+                         TMailedAlerts::MarkOf(trigger.Name(), user.Name(), hit));
 }
 
 void Raise(TTriggerContext& context, TAlert& alert) {
@@ -166,7 +172,7 @@ void TTriggers::Evaluate(TTrigger& trigger, TUser& user, TSession& session, TVex
       }
     }
     if (trigger.Notify()) {
-      Queue(context, *alert, trigger);
+      Queue(context, *alert, trigger, user, hit);
       queued = true;
     }
     // Retention: an alert made for old hits (a backlog read at start-up) is
@@ -206,7 +212,7 @@ void TTriggers::Evaluate(TTrigger& trigger, TUser& user, TSession& session, TVex
     if (trigger.Refire()) {
       alert->SetDismissed(false);
       raiseAgain = true;
-      if (!queued) Queue(context, *alert, trigger);
+      if (!queued) Queue(context, *alert, trigger, user, hit);
     }
   }
 

@@ -237,9 +237,12 @@ void TVexa::SaveOtherState(std::vector<std::string>& problems) {
   TMonitorFolders& inputs = m_monitor->Inputs();
   // The tracking log's lines up to here match the read positions saved:
   // after a crash, only what follows them is written again.
-  if (TrySave(problems, [&] { SaveInputsFile(inputs, StateFile("Default.Inputs")); }) &&
-      m_trackingLog)
-    m_trackingLog->CommitMarks();
+  if (TrySave(problems, [&] { SaveInputsFile(inputs, StateFile("Default.Inputs")); })) {
+    if (m_trackingLog) m_trackingLog->CommitMarks();
+    // The e-mails of lines before those positions are not sent again; the
+    // marks a crash left go once there is nothing left to read.
+    m_mailedAlerts.Commit(m_monitor->CaughtUp());
+  }
   TrySave(problems, [&] { SaveLoaderStates(inputs, StateFile(kLoaderStateFileName)); });
   TrySave(problems, [&] { m_monitor->SaveIndex(); });
 }

@@ -199,6 +199,10 @@ bool TVexa::StartMonitoring() {
   // files, so that a second instance never cuts the first one's logs.
   m_trackingLog->SetMarksFile(StateFile("Default.Tracking"));
   m_trackingLog->RollBack();
+  // Likewise the alert e-mails that run sent are not sent again.
+  if (const std::string error = m_mailedAlerts.Open(StateFile("Default.Mailed")); !error.empty())
+    ReportProblem(error);
+  m_monitor->SetMailedAlerts(&m_mailedAlerts);
   // 12-13.
   SetStartTime(AdvNow());
   m_lastRefresh = m_lastSave = platform::TickCount();
@@ -289,6 +293,10 @@ void TVexa::StartDispatcher() {
     std::lock_guard lock(m_mailErrorsLock);
     m_mailErrors.push_back("Unable to send e-mail \"" + task.Subject() +
                            "\": the mail server does not take the e-mails as fast as they come");
+  });
+  // The dispatcher's thread: an alert e-mail the relay took leaves its mark.
+  m_emailDispatcher->SetOnSent([this](const TEmailTask& task) {
+    if (task.Mark() != 0) m_mailedAlerts.Record(task.Mark());
   });
   m_monitor->SetEmailDispatcher(m_emailDispatcher.Get());
   m_dispatcherRunner = AdvNew<TAdvTaskAdapter>(m_emailDispatcher.Get());

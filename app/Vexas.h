@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/MailedAlerts.h"
 #include "app/AdvApplications.h"
 #include "monitor/Monitors.h"
 
@@ -227,6 +228,8 @@ class TVexa : public TVarnex {
   TAdvRef<TTrackingLog> m_trackingLog;
   std::unique_ptr<TAlertSounds> m_sounds;
   TAdvRef<TSharedFiles> m_sharedFiles;
+  // Before the dispatcher, whose thread records its marks: it goes after it.
+  TMailedAlerts m_mailedAlerts;
   TAdvRef<TEmailDispatcher> m_emailDispatcher;
   TAdvRef<TAdvTaskAdapter> m_dispatcherRunner;
   TAdvRef<TAdvFile> m_instanceLock;

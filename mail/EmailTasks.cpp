@@ -185,6 +185,13 @@ void TEmailDispatcher::Step() {
   }
   try {
     task->SendSmtp(*account, std::string(), m_cancel);
+    if (m_onSent) {
+      try {
+        m_onSent(*task);
+      } catch (...) {
+        // The handler is the owner's; its failure must not end the thread.
+      }
+    }
     m_sent.fetch_add(1, std::memory_order_acq_rel);
     m_silentServer.clear();
   } catch (const std::exception& error) {

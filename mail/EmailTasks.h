@@ -80,11 +80,16 @@ class TEmailTask : public TTask {
   void SetSubject(const std::string& subject) { m_subject = subject; }
   bool Html() const { return m_html; }
   void SetHtml(bool html) { m_html = html; }
+  // The mark of the alert line it tells of (TMailedAlerts), recorded once
+  // the relay took it; 0 for other e-mails. Not stored.
+  uint64_t Mark() const { return m_mark; }
+  void SetMark(uint64_t mark) { m_mark = mark; }
 
  private:
   TAdvRef<TAdvStrings> m_tos, m_ccs, m_bccs, m_body;  // never null
   std::string m_subject;
   bool m_html = false;  // not stored
+  uint64_t m_mark = 0;
 };
 
 class TEmailDispatcher : public TAdvTask {
@@ -99,6 +104,7 @@ class TEmailDispatcher : public TAdvTask {
 
   using TDroppedEvent = std::function<void(const TEmailTask& task)>;
   using TFailedEvent = std::function<void(const TEmailTask& task, const std::exception& error)>;
+  using TSentEvent = std::function<void(const TEmailTask& task)>;
 
   TEmailDispatcher();
 
@@ -120,6 +126,9 @@ class TEmailDispatcher : public TAdvTask {
   void SetAddWait(uint32_t milliseconds) { m_addWait = milliseconds; }
   void SetOnDropped(TDroppedEvent handler) { m_onDropped = std::move(handler); }
   void SetOnSendFailed(TFailedEvent handler) { m_onSendFailed = std::move(handler); }
+  // On the dispatcher's thread, once the relay took the task, before it
+  // counts as sent.
+  void SetOnSent(TSentEvent handler) { m_onSent = std::move(handler); }
 
   uint64_t SentCount() const { return m_sent.load(std::memory_order_acquire); }
   uint64_t FailedCount() const { return m_failed.load(std::memory_order_acquire); }
@@ -151,5 +160,6 @@ class TEmailDispatcher : public TAdvTask {
   uint32_t m_silentTick = 0;
   TDroppedEvent m_onDropped;
   TFailedEvent m_onSendFailed;
+  TSentEvent m_onSent;
   std::atomic<uint64_t> m_sent{0}, m_failed{0}, m_dropped{0}, m_queued{0};
 };

@@ -303,6 +303,7 @@ void TMonitorFolder::Pass() {
       m_passEnded = false;
       m_resumeFrom = std::exchange(m_resumePath, {});
       m_backlog.store(ReadContainer(root, m_retentionBoundary.load()), std::memory_order_release);
+      m_backlogMeasured.store(true, std::memory_order_release);
       if (m_resumeFrom.empty() || (m_thread && !m_thread->IsActive())) break;
       // The file to go on from is no longer in the tree: a pass that lists.
       m_resumeFrom.clear();

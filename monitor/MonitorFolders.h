@@ -196,6 +196,8 @@ class TMonitorFolder : public TAdvPersistent {
   bool IsBusy() { return Backlog() > 256; }
   int32_t FileCount();
   int64_t LastBacklog() const { return m_backlog.load(std::memory_order_acquire); }
+  // Whether a pass has measured LastBacklog yet (it reads 0 before).
+  bool BacklogMeasured() const { return m_backlogMeasured.load(std::memory_order_acquire); }
 
   // The tree's lock; hold it to read the tree from another thread.
   std::mutex& TreeLock() { return m_treeLock; }
@@ -270,6 +272,7 @@ class TMonitorFolder : public TAdvPersistent {
   std::string m_resumeFrom;
   uint32_t m_listedTick = 0;
   std::atomic<int64_t> m_backlog{0};
+  std::atomic<bool> m_backlogMeasured{false};
   mutable std::mutex m_treeLock;  // guards m_folder's tree
   // Guards m_issue alone, which the engine reads every cycle: the tree's
   // lock is held by a pass for as long as it reads, and a cycle that waited

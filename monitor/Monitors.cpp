@@ -469,6 +469,7 @@ void TMonitor::DispatchQueuedAlerts() {
   context.Users = m_users.Get();
   context.HitStore = m_hitIndex.Get();
   if (m_dispatcher) context.SendEmail = EmailSinkFor(*m_dispatcher);
+  context.Mailed = m_mailed;
   try {
     DispatchAlerts(*m_alertQueue, context);
   } catch (const std::exception& e) {
@@ -616,6 +617,16 @@ int64_t TMonitor::Backlog() const {
     if (input.Enabled()) total += input.LastBacklog();
   }
   return total;
+}
+
+bool TMonitor::CaughtUp() const {
+  for (int i = 0; i < m_inputs->Count(); ++i) {
+    const TMonitorFolder& input = *m_inputs->Input(i);
+    if (input.Enabled() &&
+        (!input.BacklogMeasured() || input.LastBacklog() != 0 || input.HasHits()))
+      return false;
+  }
+  return true;
 }
 
 bool TMonitor::HasQueuedHits() const {

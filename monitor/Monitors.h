@@ -47,6 +47,7 @@ class TAlertQueueItem;
 class TCompressFile;
 class TDepartments;
 class TEmailDispatcher;
+class TMailedAlerts;
 class TFileTypes;
 class TGroups;
 class THitEnricher;
@@ -112,6 +113,9 @@ class TMonitor : public TAdvPersistent {
   // sends no e-mail.
   void SetEmailDispatcher(TEmailDispatcher* dispatcher);
   TEmailDispatcher* EmailDispatcher() const { return m_dispatcher.Get(); }
+  // The marks of the e-mails sent before a crash (not owned; it must
+  // outlive the engine's use); none mails every alert with Notify on.
+  void SetMailedAlerts(TMailedAlerts* mailed) { m_mailed = mailed; }
   // Plays a sound by its key in the settings' "Sounds" table ("Low Priority
   // Alert" ... "Input Issue Alert"). None plays nothing.
   using TSoundPlayer = std::function<void(const std::string& key)>;
@@ -214,6 +218,9 @@ class TMonitor : public TAdvPersistent {
   int64_t Backlog() const;
   // Whether an enabled input has hits waiting in its queue.
   bool HasQueuedHits() const;
+  // Every enabled input has made a pass, found nothing left to read at its
+  // last one, and has no hits waiting.
+  bool CaughtUp() const;
   // True while an enabled input's thread is refilling a ring the engine
   // emptied: more hits follow within moments.
   bool IsRefilling() const;
@@ -310,6 +317,7 @@ class TMonitor : public TAdvPersistent {
   TAdvRef<TAdvList> m_alertQueue;
   TAdvRef<TTrackingLog> m_trackingLog;
   TAdvRef<TEmailDispatcher> m_dispatcher;
+  TMailedAlerts* m_mailed = nullptr;
   std::string m_stateFolder;
   TSoundPlayer m_soundPlayer;
   TErrorHandler m_onError;

@@ -9,6 +9,7 @@
 
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
+#include "alerts/MailedAlerts.h"
 #include "alerts/Alerts.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
@@ -284,6 +285,28 @@ TEST_F(AlertActionsTest, NotifyOffStillLogsEveryQueuedItem) {
   EXPECT_EQ(lines[0][2], "u101");
   EXPECT_EQ(lines[0][5], "Refire");
   EXPECT_EQ(lines[0][7], "http://www.a.com/p");
+}
+
+TEST_F(AlertActionsTest, AnAlertMailedBeforeACrashIsLoggedButNotMailedAgain) {
+  const std::string marks = m_folder + "/Default.Mailed";
+  {
+    TMailedAlerts crashed;  // the run before: one e-mail went out
+    ASSERT_EQ(crashed.Open(marks), "");
+    ASSERT_TRUE(crashed.Record(0x1234));
+  }
+  TMailedAlerts mailed;
+  ASSERT_EQ(mailed.Open(marks), "");
+  m_context.Mailed = &mailed;
+  TSession* session = Fold(*MakeHit("www.a.com", At(10, 0, 0), 100));
+  auto alert = MakeAlert("Once", session);
+  auto trigger = MakeTrigger(true);
+  for (const uint64_t mark : {0x1234u, 0x1234u, 0x5678u})
+    AppendAlertQueueItem(*m_queue, alert.Get(), trigger.Get(), mark);
+  DispatchAlerts(*m_queue, m_context);
+  EXPECT_EQ(LogLines().size(), 3u);
+  ASSERT_EQ(m_sent.size(), 2u);
+  EXPECT_EQ(m_sent[0]->Mark(), 0x1234u);
+  EXPECT_EQ(m_sent[1]->Mark(), 0x5678u);
 }
 
 TEST_F(AlertActionsTest, NotifyIsReadAtDispatchTime) {

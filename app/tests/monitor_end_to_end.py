@@ -19,8 +19,8 @@ Usage: monitor_end_to_end.py VEXA_MONITOR SMTP_FIXTURE
    that has quit: it still takes every line and saves, so the next run
    finds nothing new.
 6. Kills `run` outright (SIGKILL) in the middle of a backlog: the next run
-   reads again what followed the last save, and the tracking log holds
-   every line once.
+   reads again what followed the last save, the tracking log holds every
+   line once, and the alert e-mail sent before the kill is not sent again.
 7. Points the e-mail at a relay that never answers and raises more alerts
    than the e-mail queue holds: the e-mails that find no room are told. The
    run starts with SIGHUP ignored (as under nohup) and outlives a hang-up.
@@ -303,18 +303,24 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
 
     # --- A run killed outright (a crash) in the middle of a backlog: the next
     # run reads again what followed the last save, and the tracking log
-    # first takes back what it wrote since, so every line is in it once.
-    generator.append(60000, chunk=5000)
-    size_before = tracking_size(tracking)
+    # first takes back what it wrote since, so every line is in it once. The
+    # alert e-mail the killed run sent is not sent again.
+    generator.append(60000, chunk=5000, special={10: dict(size=BIG, client="10.0.9.9")})
+    mailed_marks = os.path.join(home, "state", "Varnex", "Vexa 2.2", "State", "Default.Mailed")
     running = subprocess.Popen([MONITOR, "run"], env=ENV, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    check(wait_for(lambda: tracking_size(tracking) > size_before, 60, step=0.005),
-          "the killed run began on the backlog")
+    check(wait_for(lambda: os.path.exists(mailed_marks) and os.path.getsize(mailed_marks) > 0, 60,
+                   step=0.005), "the killed run mailed the alert of its backlog")
     running.kill()
     running.wait(30)
+    check(os.path.exists(os.path.join(smtp_folder, "msg-0004.eml")), "the relay has that e-mail")
     monitor("run", "--until-idle")
     check(activity_count(tracking) == generator.written, "no line lost or written twice after a "
           "crash: %d lines for %d" % (activity_count(tracking), generator.written))
+    check(alert_count(tracking) == 4, "the alert line once after a crash, %d in all" %
+          alert_count(tracking))
+    check(not os.path.exists(os.path.join(smtp_folder, "msg-0005.eml")),
+          "the alert e-mail was not sent again after the crash")
 
     # --- Fifth run: a relay that takes connections and never answers.
     silent = socket.socket()

@@ -221,6 +221,11 @@ TEST(EmailDispatcherTest, AFailedTaskIsReportedAndTheNextIsStillSent) {
     std::lock_guard<std::mutex> guard(lock);
     failures.push_back(task.Subject() + ": " + error.what());
   });
+  std::vector<std::string> sent;  // only the relay's acceptance counts
+  running.Dispatcher->SetOnSent([&](const TEmailTask& task) {
+    std::lock_guard<std::mutex> guard(lock);
+    sent.push_back(task.Subject());
+  });
   // First a relay that refuses the connection, then a rejected recipient.
   uint16_t closed;
   {
@@ -242,6 +247,7 @@ TEST(EmailDispatcherTest, AFailedTaskIsReportedAndTheNextIsStillSent) {
   EXPECT_EQ(running.Dispatcher->SentCount(), 1u);
   EXPECT_NE(server.Message(1).find("Subject: delivered\r\n"), std::string::npos);
   std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(sent, std::vector<std::string>{"delivered"});
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].rfind("refused: (TAdvMail.Connect-connect): ", 0), 0u) << failures[0];
   EXPECT_EQ(failures[1],
