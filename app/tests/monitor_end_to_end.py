@@ -321,6 +321,7 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
           alert_count(tracking))
     check(not os.path.exists(os.path.join(smtp_folder, "msg-0005.eml")),
           "the alert e-mail was not sent again after the crash")
+    check(os.path.getsize(mailed_marks) == 0, "the marks went with the save of a run that caught up")
 
     # --- Fifth run: a relay that takes connections and never answers.
     silent = socket.socket()
