@@ -313,7 +313,8 @@ def run_scenario(home, logs, tracking, smtp_folder, port):
                    step=0.005), "the killed run mailed the alert of its backlog")
     running.kill()
     running.wait(30)
-    check(os.path.exists(os.path.join(smtp_folder, "msg-0004.eml")), "the relay has that e-mail")
+    check(wait_for(lambda: os.path.exists(os.path.join(smtp_folder, "msg-0004.eml")), 10),
+          "the relay has that e-mail")
     monitor("run", "--until-idle")
     check(activity_count(tracking) == generator.written, "no line lost or written twice after a "
           "crash: %d lines for %d" % (activity_count(tracking), generator.written))
