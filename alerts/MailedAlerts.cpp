@@ -50,8 +50,7 @@ struct TFingerprint {
 
 }  // namespace
 
-uint64_t TMailedAlerts::MarkOf(std::string_view trigger, std::string_view user,
-                               const THit& hit) {
+uint64_t TMailedAlerts::MarkOf(std::string_view trigger, std::string_view user, const THit& hit) {
   TFingerprint print;
   print.AddText(trigger);
   print.AddText(user);
@@ -76,8 +75,9 @@ std::string TMailedAlerts::Open(const std::string& fileName) {
     text.resize(static_cast<size_t>(file->GetSize()));
     if (!text.empty()) file->Read(text.data(), static_cast<uint32_t>(text.size()));
   } catch (const std::exception& error) {
-    return std::string("The marks of the alert e-mails sent before could not be read; alerts "
-                       "read again after a crash may be e-mailed twice: ") +
+    return std::string(
+               "The marks of the alert e-mails sent before could not be read; alerts "
+               "read again after a crash may be e-mailed twice: ") +
            error.what();
   }
   m_dirty = !text.empty();

@@ -68,7 +68,7 @@ class TMailedAlerts {
  private:
   mutable std::mutex m_lock;
   std::string m_fileName;
-  TAdvRef<TAdvFile> m_file;  // open for appending once a mark was written
+  TAdvRef<TAdvFile> m_file;                     // open for appending once a mark was written
   std::unordered_map<uint64_t, int> m_awaited;  // mark -> e-mails it spares
-  bool m_dirty = false;  // the file may hold more than the awaited marks
+  bool m_dirty = false;                         // the file may hold more than the awaited marks
 };

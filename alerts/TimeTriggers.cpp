@@ -292,10 +292,9 @@ bool TTimeRangeTrigger::Applies(const TUser& user, const TSession& session, TVex
   const bool clockMoved =
       m_mode == kSlidingTimeRange && (now - m_sweptClock >= kSweepStep || now < m_sweptClock);
   if (cutoffMoved || clockMoved) {
-    m_hash->RemoveOlderThan(context.Cutoff,
-                            m_mode == kSlidingTimeRange
-                                ? now - double(m_slidingTime) / kSecondsPerDay
-                                : std::numeric_limits<double>::lowest());
+    m_hash->RemoveOlderThan(context.Cutoff, m_mode == kSlidingTimeRange
+                                                ? now - double(m_slidingTime) / kSecondsPerDay
+                                                : std::numeric_limits<double>::lowest());
     m_sweptCutoff = context.Cutoff;
     m_sweptClock = now;
   }

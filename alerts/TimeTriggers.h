@@ -137,8 +137,7 @@ class TTimeRangeHash : public TAdvStringHash {
   }
   // Removes every window whose Newest is before `cutoff`; with `trimBefore`,
   // first trims every window to it and removes those left empty.
-  void RemoveOlderThan(double cutoff,
-                       double trimBefore = std::numeric_limits<double>::lowest());
+  void RemoveOlderThan(double cutoff, double trimBefore = std::numeric_limits<double>::lowest());
   // Windows without hits are not saved.
   bool SavesEntry(const TAdvHashable& entry) const override;
 

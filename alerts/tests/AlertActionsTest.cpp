@@ -9,8 +9,8 @@
 
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
-#include "alerts/MailedAlerts.h"
 #include "alerts/Alerts.h"
+#include "alerts/MailedAlerts.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
 #include "app/Settings.h"
