@@ -1,8 +1,12 @@
 #include "activity/Sessions.h"
 
+#include <algorithm>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 #include "core/AdvBinaryFilers.h"
 #include "core/AdvFilers.h"
@@ -12,32 +16,107 @@
 ADV_CLASS_IMPL(TSession, TAdvPersistent)
 ADV_CLASS_IMPL(TSessions, TAdvList)
 
-TSession::TSession()
-    : m_start(std::numeric_limits<int64_t>::max()), m_finish(std::numeric_limits<int64_t>::min()) {}
+namespace {
 
-static_assert(sizeof(void*) != 8 || sizeof(TSession) <= 56,
-              "a session outgrew the allocator's 64-byte block");
+// The alert lists of the sessions that made one, by session. Few sessions
+// raise an alert, so a session keeps a bit rather than a pointer. Sessions
+// may be made and freed on any thread (a report's copies), hence the lock.
+struct TSessionAlertLists {
+  std::mutex Lock;
+  std::unordered_map<const TSession*, TAdvRef<TAdvNamedList>> Lists;
+};
+
+TSessionAlertLists& SessionAlertLists() {
+  // Never destroyed: sessions freed late in the program's exit still look.
+  static auto* lists = new TSessionAlertLists;
+  return *lists;
+}
+
+}  // namespace
+
+TSession::TSession() : m_start(std::numeric_limits<int64_t>::max()) {}
+
+TSession::~TSession() {
+  if (m_flags & kAlertList) {
+    TSessionAlertLists& lists = SessionAlertLists();
+    TAdvRef<TAdvNamedList> list;  // released outside the lock
+    std::lock_guard hold(lists.Lock);
+    if (auto found = lists.Lists.find(this); found != lists.Lists.end()) {
+      list = std::move(found->second);
+      lists.Lists.erase(found);
+    }
+  }
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(TSession) <= 48, "a session outgrew 48 bytes");
+
+void TSession::SetSpan(int64_t start, int64_t finish) {
+  if (start > finish) {
+    m_start = std::numeric_limits<int64_t>::max();
+    m_span = 0;
+    m_flags |= kEmpty;
+    return;
+  }
+  m_start = start;
+  m_span = uint32_t(std::min(SaturatingSub(finish, start), int64_t(UINT32_MAX)));
+  m_flags &= uint8_t(~kEmpty);
+}
+
+TAdvNamedList* TSession::AlertList() const {
+  if (!(m_flags & kAlertList)) return nullptr;
+  TSessionAlertLists& lists = SessionAlertLists();
+  std::lock_guard hold(lists.Lock);
+  const auto found = lists.Lists.find(this);
+  return found == lists.Lists.end() ? nullptr : found->second.Get();
+}
+
+void TSession::SetAlertList(TAdvRef<TAdvNamedList> list) const {
+  TSessionAlertLists& lists = SessionAlertLists();
+  TAdvRef<TAdvNamedList> old;  // released outside the lock
+  std::lock_guard hold(lists.Lock);
+  if (list) {
+    TAdvRef<TAdvNamedList>& slot = lists.Lists[this];
+    old = std::exchange(slot, std::move(list));
+    m_flags |= kAlertList;
+  } else if (m_flags & kAlertList) {
+    if (auto found = lists.Lists.find(this); found != lists.Lists.end()) {
+      old = std::move(found->second);
+      lists.Lists.erase(found);
+    }
+    m_flags &= uint8_t(~kAlertList);
+  }
+}
 
 TAdvNamedList& TSession::Alerts() const {
-  return ForceActivityAlerts(m_alerts, true);
+  if (TAdvNamedList* list = AlertList()) return *list;
+  TAdvRef<TAdvNamedList> made;
+  TAdvNamedList& list = ForceActivityAlerts(made, true);
+  SetAlertList(std::move(made));
+  return list;
+}
+
+bool TSession::HasAlerts() const {
+  const TAdvNamedList* list = AlertList();
+  return list && list->Count() > 0;
 }
 
 void TSession::AddHit(const THit& hit) {
   const int64_t t = hit.SecondStamp();
+  const int64_t start = IsEmpty() ? t : std::min(t, m_start);
+  const int64_t finish = IsEmpty() ? t : std::max(t, Finish());
   // Count the site first: if that fails the session is left unchanged.
   m_sites.AddHit(hit);
-  if (t < m_start) m_start = t;
-  if (t > m_finish) m_finish = t;
+  SetSpan(start, finish);
   m_hits = SaturatingAdd32(m_hits, 1);
   m_size = SaturatingAdd(m_size, int64_t(hit.Size()));
 }
 
 void TSession::MergeFrom(const TSession& other) {
   if (&other == this) return;
+  if (!other.IsEmpty())
+    SetSpan(std::min(m_start, other.m_start), std::max(Finish(), other.Finish()));
   m_sites.MergeSites(other.m_sites);
-  if (other.HasAlerts()) MergeActivityAlerts(Alerts(), *other.m_alerts);
-  if (other.m_start < m_start) m_start = other.m_start;
-  if (other.m_finish > m_finish) m_finish = other.m_finish;
+  if (other.HasAlerts()) MergeActivityAlerts(Alerts(), *other.AlertList());
   m_hits = SaturatingAdd32(m_hits, other.m_hits);
   m_size = SaturatingAdd(m_size, other.m_size);
 }
@@ -53,35 +132,43 @@ void TSession::AddAlert(TAdvNamed* alert) {
   }
 }
 
-int64_t TSession::ElapsedSeconds() const {
-  return IsEmpty() ? 0 : SaturatingSub(m_finish, m_start);
-}
-
 bool TSession::OverlapsWithin(const TSession& other, int64_t gap) const {
-  return SaturatingSub(other.m_start, gap) <= m_finish &&
-         m_start <= SaturatingAdd(other.m_finish, gap);
+  return SaturatingSub(other.m_start, gap) <= Finish() &&
+         m_start <= SaturatingAdd(other.Finish(), gap);
 }
 
 void TSession::Assign(const TAdvObject& source) {
   TAdvPersistent::Assign(source);
   const auto& session = static_cast<const TSession&>(source);
   m_start = session.m_start;
-  m_finish = session.m_finish;
+  m_span = session.m_span;
+  m_flags = uint8_t((m_flags & kAlertList) | (session.m_flags & kEmpty));
   m_hits = session.m_hits;
   m_size = session.m_size;
   m_sites = session.m_sites;
-  if (m_alerts) m_alerts->Clear();
-  if (session.HasAlerts()) MergeActivityAlerts(Alerts(), *session.m_alerts);
+  if (TAdvNamedList* list = AlertList()) list->Clear();
+  if (session.HasAlerts()) MergeActivityAlerts(Alerts(), *session.AlertList());
 }
 
 void TSession::Define(TAdvFiler& filer) {
   TAdvPersistent::Define(filer);
-  filer.Field("Start").DefineInteger64(m_start);
-  filer.Field("Finish").DefineInteger64(m_finish);
+  int64_t start = m_start, finish = Finish();
+  filer.Field("Start").DefineInteger64(start);
+  filer.Field("Finish").DefineInteger64(finish);
+  if (filer.IsReader()) SetSpan(start, finish);
   filer.Field("Hits").DefineInteger(m_hits);
   filer.Field("Size").DefineInteger64(m_size);
   TSites::DefineTable(filer, "Sites", m_sites);
-  DefineActivityAlerts(filer, "Alerts", m_alerts, true);
+  if (filer.IsReader()) {
+    // Read into a list of its own, which becomes the session's (none when
+    // it holds no alert).
+    TAdvRef<TAdvNamedList> read;
+    DefineActivityAlerts(filer, "Alerts", read, true);
+    SetAlertList(std::move(read));
+    return;
+  }
+  TAdvRef<TAdvNamedList> alerts = TAdvRef<TAdvNamedList>::Share(AlertList());
+  DefineActivityAlerts(filer, "Alerts", alerts, true);
 }
 
 void TSession::AppendTagged(std::string& bytes, TAdvFiler& filer) {
@@ -89,13 +176,14 @@ void TSession::AppendTagged(std::string& bytes, TAdvFiler& filer) {
   TAdvTaggedBytes out(bytes);
   out.Begin();
   out.Integer64(m_start);
-  out.Integer64(m_finish);
+  out.Integer64(Finish());
   out.Integer(m_hits);
   out.Integer64(m_size);
   TSites::AppendTagged(bytes, m_sites);
-  if (m_alerts) {
+  if (TAdvNamedList* list = AlertList()) {
     TAdvTaggedBytes::Flush(bytes, filer);
-    DefineActivityAlerts(filer, "Alerts", m_alerts, true);
+    TAdvRef<TAdvNamedList> alerts = TAdvRef<TAdvNamedList>::Share(list);
+    DefineActivityAlerts(filer, "Alerts", alerts, true);
   } else {
     bytes += TaggedNoActivityAlerts(true);
   }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "activity/ActivityAlerts.h"
 #include "activity/Sites.h"
@@ -34,16 +35,19 @@ class TSession : public TAdvPersistent {
   TSession();
 
   int64_t Start() const { return m_start; }
-  int64_t Finish() const { return m_finish; }
+  int64_t Finish() const {
+    return IsEmpty() ? std::numeric_limits<int64_t>::min() : m_start + int64_t(m_span);
+  }
   int32_t Hits() const { return m_hits; }
   int64_t Size() const { return m_size; }
-  bool IsEmpty() const { return m_start > m_finish; }
+  bool IsEmpty() const { return m_flags & kEmpty; }
   TSiteTable& Sites() const { return m_sites; }
   // Sorted by name; references shared with the alert groups. Most sessions
-  // never raise one, so the list is made on first use: read-only walks ask
-  // HasAlerts first and leave it unmade.
+  // never raise one, so the list is made on first use and kept aside, the
+  // session holding a bit for it: read-only walks ask HasAlerts first and
+  // leave it unmade.
   TAdvNamedList& Alerts() const;
-  bool HasAlerts() const { return m_alerts && m_alerts->Count() > 0; }
+  bool HasAlerts() const;
 
   // Extends the time span to the hit's second, counts it in Sites, Hits and Size.
   virtual void AddHit(const THit& hit);
@@ -55,7 +59,7 @@ class TSession : public TAdvPersistent {
   // A hint that a hit is counted soon: the session's sites (changes nothing).
   void PrefetchSites() const { m_sites.Prefetch(); }
   // Finish - Start (0 for an empty session).
-  int64_t ElapsedSeconds() const;
+  int64_t ElapsedSeconds() const { return IsEmpty() ? 0 : int64_t(m_span); }
 
   // The two spans overlap, or lie no more than `gap` seconds apart:
   // other.Start - gap <= Finish and Start <= other.Finish + gap.
@@ -74,16 +78,29 @@ class TSession : public TAdvPersistent {
   void AppendTagged(std::string& bytes, TAdvFiler& filer);
 
  protected:
-  ~TSession() override = default;
+  ~TSession() override;
 
  private:
-  // In this order a session takes 56 bytes, 64 with the allocator's own:
-  // the count fills the room the object's header leaves.
+  static constexpr uint8_t kEmpty = 1;      // no span: Start the largest value
+  static constexpr uint8_t kAlertList = 2;  // the alert list is made (kept aside)
+
+  // Start and Finish as one span (a start after the finish: empty). A span
+  // stops at 2^32 - 1 seconds (136 years), which only times that are no
+  // time at all reach.
+  void SetSpan(int64_t start, int64_t finish);
+  // The alert list when it is made, else null.
+  TAdvNamedList* AlertList() const;
+  // Makes `list` the session's alert list; null drops it.
+  void SetAlertList(TAdvRef<TAdvNamedList> list) const;
+
+  // In this order a session takes 48 bytes: the count fills the room the
+  // object's header leaves, and the finish is kept as its distance from the
+  // start (sessions number in the hundreds of thousands).
   int32_t m_hits = 0;
   int64_t m_start;
-  int64_t m_finish;
+  uint32_t m_span = 0;  // Finish - Start, at most 2^32 - 1
+  mutable uint8_t m_flags = kEmpty;
   int64_t m_size = 0;
-  mutable TAdvRef<TAdvNamedList> m_alerts;  // null until Alerts() is first asked for
   mutable TSiteTable m_sites;
 };
 

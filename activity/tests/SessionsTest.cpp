@@ -135,7 +135,10 @@ TEST(Sessions, TimesThatAreNoNumberOrHugeStaySane) {
   Add(*sessions, At(10, 0, 0));
   ASSERT_EQ(sessions->Count(), 1);
   EXPECT_EQ(sessions->GetSession(0)->Hits(), 4);
-  EXPECT_EQ(sessions->GetSession(0)->ElapsedSeconds(), std::numeric_limits<int64_t>::max());
+  // The span stops at 2^32 - 1 seconds (136 years).
+  EXPECT_EQ(sessions->GetSession(0)->ElapsedSeconds(), int64_t(UINT32_MAX));
+  EXPECT_EQ(sessions->GetSession(0)->Finish(),
+            sessions->GetSession(0)->Start() + int64_t(UINT32_MAX));
 }
 
 TEST(Sessions, MergeSessionsJoinsNearOnesAndCoalesces) {
@@ -186,6 +189,20 @@ TEST(Sessions, MergeTakesAlertsOnceAndKeepsThemInNameOrder) {
   EXPECT_EQ(a->Alerts().GetItem(0)->Name(), "Adult");
   EXPECT_EQ(a->Alerts().GetItem(1), shared.Get());
   EXPECT_EQ(a->Alerts().GetItem(2)->Name(), "Shopping");
+  // A session's alerts go with it: the next session, in the freed block or
+  // not, starts with none, and a copy shares the alerts, not the list.
+  auto copy = AdvNew<TSession>();
+  copy->Assign(*a);
+  const TAdvNamed* first = a->Alerts().GetItem(0);
+  a.Reset();
+  b.Reset();
+  EXPECT_EQ(copy->Alerts().Count(), 3);
+  EXPECT_EQ(copy->Alerts().GetItem(0), first);
+  for (int i = 0; i < 4; ++i) {
+    auto fresh = AdvNew<TSession>();
+    EXPECT_FALSE(fresh->HasAlerts());
+    EXPECT_EQ(fresh->Alerts().Count(), 0);
+  }
 }
 
 // A session as a file may hold it, with nil where the sites are.
