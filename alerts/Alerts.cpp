@@ -44,7 +44,7 @@ std::string_view PrioritySoundName(uint8_t priority) {
 TAlert::TAlert() = default;
 
 TAlert::TAlert(std::string triggerName) : TAlert() {
-  m_name = std::move(triggerName);
+  m_name.Assign(triggerName);
 }
 
 const std::string& TAlert::Description() const {

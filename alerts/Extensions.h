@@ -56,7 +56,7 @@ class TExecutableExtension : public TVexaExtension {
 
   TExecutableExtension() = default;
   TExecutableExtension(std::string name, std::string command) : m_command(std::move(command)) {
-    m_name = std::move(name);
+    m_name.Assign(name);
   }
 
   // "Run executable".

@@ -54,7 +54,7 @@ std::string JoinList(const TAdvStrings& list) {
 TProfile::TProfile() : m_includes(NewKeywordList()), m_excludes(NewKeywordList()) {}
 
 TProfile::TProfile(std::string name) : TProfile() {
-  m_name = std::move(name);
+  m_name.Assign(name);
 }
 
 std::string TProfile::IncludesText() const {
@@ -154,7 +154,7 @@ void TProfile::Define(TAdvFiler& filer) {
 }
 
 size_t TProfile::SizeInBytes() const {
-  return sizeof(*this) + m_name.capacity() + m_description.capacity() + m_includes->SizeInBytes() +
+  return sizeof(*this) + m_description.capacity() + m_includes->SizeInBytes() +
          m_excludes->SizeInBytes() + (m_excludeTrie ? m_excludeTrie->SizeInBytes() : 0);
 }
 

@@ -116,7 +116,9 @@ void TAdvNamed::Assign(const TAdvObject& source) {
 
 void TAdvNamed::Define(TAdvFiler& filer) {
   TAdvPersistent::Define(filer);
-  filer.Field("Name").DefineString(m_name);
+  std::string name = filer.IsReader() ? std::string() : m_name.Str();
+  filer.Field("Name").DefineString(name);
+  if (filer.IsReader()) m_name.Assign(name);
 }
 
 // ---------------------------------------------------------------------------

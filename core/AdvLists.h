@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/AdvItems.h"
+#include "core/AdvSharedTexts.h"
 #include "core/AdvSlots.h"
 
 class TAdvList : public TAdvItems {
@@ -120,19 +121,21 @@ class TAdvNamed : public TAdvPersistent {
   ADV_CLASS(TAdvNamed)
 
   TAdvNamed() = default;
-  explicit TAdvNamed(std::string name) : m_name(std::move(name)) {}
+  explicit TAdvNamed(std::string_view name) : m_name(name) {}
 
-  const std::string& Name() const { return m_name; }
-  virtual void SetName(const std::string& name) { m_name = name; }
+  const std::string& Name() const { return m_name.Str(); }
+  virtual void SetName(const std::string& name) { m_name.Assign(name); }
 
   void Assign(const TAdvObject& source) override;
   void Define(TAdvFiler& filer) override;
-  size_t SizeInBytes() const override { return sizeof(*this) + m_name.capacity(); }
+  size_t SizeInBytes() const override { return sizeof(*this); }
 
  protected:
   ~TAdvNamed() override = default;
 
-  std::string m_name;
+  // Shared: named things come by the ten thousand (alerts) with a few
+  // dozen names among them.
+  TAdvSharedText m_name;
 };
 
 // A list of TAdvNamed ordered by Name, ignoring ASCII case.
