@@ -129,7 +129,6 @@ class TIndicies::TPageWriter {
 TIndicies::TIndicies(TAdvClass recordClass)
     : m_recordClass(recordClass),
       m_pages(new TAdvIntegers()),
-      m_pool(new TAdvPool(recordClass, kPageSize)),
       m_writer(new TAdvBinaryWriter()),
       m_reader(new TAdvBinaryReader()),
       m_staging(new TAdvCollectingStream()) {
@@ -431,6 +430,9 @@ void TIndicies::LoadPage(int32_t page) {
   const int32_t stored = open ? m_fill : kPageSize;
   m_atEnd = false;
   m_file->SetPosition(m_pages->GetItem(page));
+  // The records of a page are made on the first read: an engine that only
+  // writes (a backlog read without reports or e-mails) never needs them.
+  if (!m_pool) m_pool = TAdvRef<TAdvPool>(new TAdvPool(m_recordClass, kPageSize));
   TAdvRef<TAdvObject> blank;
   for (int32_t slot = 0; slot < kPageSize; ++slot) {
     auto* record = m_pool->GetAs<TAdvPersistent>(slot);
