@@ -121,7 +121,8 @@ class TAdvItems : public TAdvPersistent {
   // Storage primitives of the concrete class, driven by the operations
   // above; calling them from outside would break Count's invariants.
   // Reallocates storage to exactly `capacity` slots; new slots are empty.
-  // The entries at and beyond `capacity` have been disposed of already.
+  // The entries at and beyond `capacity` have been disposed of already, and
+  // Capacity still gives the old length (the storage keeps none of its own).
   virtual void ResizeStorage(int capacity) = 0;
   // Moves `count` entries from `from` to `to`; the ranges may overlap. The
   // vacated slots keep stale copies that the caller overwrites or clears.

@@ -72,7 +72,7 @@ class TAdvList : public TAdvItems {
   // A hint that Entry(index) is read soon (changes nothing).
   void PrefetchEntry(int index) const { __builtin_prefetch(&m_objects.Get(index)); }
 
-  void ResizeStorage(int capacity) override { m_objects.Resize(capacity); }
+  void ResizeStorage(int capacity) override { m_objects.Resize(Capacity(), capacity); }
   void MoveEntries(int from, int to, int count) override { m_objects.Move(from, to, count); }
   void ClearEntries(int from, int count) override { m_objects.Clear(from, count); }
   void ExchangeEntries(int a, int b) override { m_objects.Swap(a, b); }

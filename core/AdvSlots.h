@@ -31,25 +31,27 @@ class TAdvInlineSlots {
   TAdvInlineSlots() = default;
   TAdvInlineSlots(const TAdvInlineSlots&) = delete;
   TAdvInlineSlots& operator=(const TAdvInlineSlots&) = delete;
-  ~TAdvInlineSlots() { AdvFreeBlock(m_slots, Bytes(m_length)); }
+  // The collection gives the array back (Resize to 0) before it goes: the
+  // length is the collection's to keep.
+  ~TAdvInlineSlots() = default;
 
   const T& Get(int index) const { return m_slots[size_t(index)]; }
   T& At(int index) { return m_slots[size_t(index)]; }
   void Set(int index, T value) { m_slots[size_t(index)] = value; }
   void Dispose(int index) { m_slots[size_t(index)] = T{}; }
 
-  // Exactly `capacity` slots: the first ones keep their values, new ones
-  // read as T{}. When the new array cannot be had, nothing changes.
-  void Resize(int capacity) {
-    const auto n = uint32_t(capacity);
-    if (n == m_length) return;
+  // From `length` slots (what the last Resize made) to exactly `capacity`:
+  // the first ones keep their values, new ones read as T{}. When the new
+  // array cannot be had, nothing changes.
+  void Resize(int length, int capacity) {
+    const auto n = uint32_t(capacity), old = uint32_t(length);
+    if (n == old) return;
     T* fresh = n ? static_cast<T*>(AdvAllocateBlock(Bytes(n))) : nullptr;
-    const uint32_t kept = n < m_length ? n : m_length;
+    const uint32_t kept = n < old ? n : old;
     if (kept) std::memcpy(static_cast<void*>(fresh), m_slots, Bytes(kept));
     std::fill(fresh + kept, fresh + n, T{});
-    AdvFreeBlock(m_slots, Bytes(m_length));
+    AdvFreeBlock(m_slots, Bytes(old));
     m_slots = fresh;
-    m_length = n;
   }
   // Moves `count` slots from `from` to `to`; the ranges may overlap.
   void Move(int from, int to, int count) {
@@ -59,19 +61,15 @@ class TAdvInlineSlots {
   void Clear(int from, int count) { std::fill_n(m_slots + from, count, T{}); }
   void Swap(int a, int b) { std::swap(m_slots[size_t(a)], m_slots[size_t(b)]); }
   size_t SlotSize() const { return sizeof(T); }
-  // The slots, Capacity of them.
-  const T* begin() const { return m_slots; }
-  const T* end() const { return m_slots + m_length; }
 
  private:
   static size_t Bytes(uint32_t count) { return size_t(count) * sizeof(T); }
 
-  // A pointer and a length rather than a vector: collections number in the
-  // hundreds of thousands (a user's sessions, an alert's hits), and their
-  // capacity is kept by the collection anyway. Small arrays (the few slots
-  // most of them hold) come from the block pools.
+  // A pointer only, not a vector: collections number in the hundreds of
+  // thousands (a user's sessions, an alert's hits), and their capacity,
+  // the array's length, is kept by the collection anyway. Small arrays
+  // (the few slots most of them hold) come from the block pools.
   T* m_slots = nullptr;
-  uint32_t m_length = 0;
 };
 
 template <class T>
@@ -80,9 +78,9 @@ class TAdvBoxedSlots {
   TAdvBoxedSlots() = default;
   TAdvBoxedSlots(const TAdvBoxedSlots&) = delete;
   TAdvBoxedSlots& operator=(const TAdvBoxedSlots&) = delete;
-  ~TAdvBoxedSlots() {
-    for (T* box : m_slots) delete box;
-  }
+  // The collection disposes of every box and gives the array back (Clear)
+  // before it goes.
+  ~TAdvBoxedSlots() = default;
 
   // An empty slot reads as a default T.
   const T& Get(int index) const {
@@ -104,7 +102,7 @@ class TAdvBoxedSlots {
   }
   void Dispose(int index) { delete std::exchange(m_slots.At(index), nullptr); }
 
-  void Resize(int capacity) { m_slots.Resize(capacity); }
+  void Resize(int length, int capacity) { m_slots.Resize(length, capacity); }
   void Move(int from, int to, int count) { m_slots.Move(from, to, count); }
   void Clear(int from, int count) { m_slots.Clear(from, count); }
   void Swap(int a, int b) { m_slots.Swap(a, b); }

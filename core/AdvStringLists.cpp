@@ -111,7 +111,7 @@ void TAdvStringList::DeleteByValue(std::string_view text) {
 
 void TAdvStringList::ResizeStorage(int capacity) {
   TAdvList::ResizeStorage(capacity);
-  m_strings.Resize(capacity);
+  m_strings.Resize(Capacity(), capacity);
 }
 
 void TAdvStringList::MoveEntries(int from, int to, int count) {

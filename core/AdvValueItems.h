@@ -61,9 +61,10 @@ class TAdvValueItems : public TAdvItems {
   }
 
  protected:
-  ~TAdvValueItems() override = default;
+  // The slots give their array back here (they do not know its length).
+  ~TAdvValueItems() override { Clear(); }
 
-  void ResizeStorage(int capacity) override { m_items.Resize(capacity); }
+  void ResizeStorage(int capacity) override { m_items.Resize(Capacity(), capacity); }
   void MoveEntries(int from, int to, int count) override { m_items.Move(from, to, count); }
   void ClearEntries(int from, int count) override { m_items.Clear(from, count); }
   void ExchangeEntries(int a, int b) override { m_items.Swap(a, b); }
