@@ -217,7 +217,7 @@ void AnnounceAlert(const TAlertQueueItem& item, const TAlertActionContext& conte
   if (context.TrackingLog) context.TrackingLog->WriteAlert(*alert);
   const TTrigger* trigger = item.Trigger();
   if (!trigger || !trigger->Notify() || !context.SendEmail || !context.Settings) return;
-  if (context.Mailed && item.Mark() != 0 && context.Mailed->TakeAwaited(item.Mark())) return;
+  if (context.Mailed && context.Mailed->TakeAwaited(item.Mark())) return;
   TAdvRef<TEmailTask> task = MakeAlertEmail(item, context);
   task->SetMark(item.Mark());
   context.SendEmail(task.Detach());

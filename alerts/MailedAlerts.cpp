@@ -70,10 +70,7 @@ std::string TMailedAlerts::Open(const std::string& fileName) {
   if (!platform::FileExists(fileName)) return {};
   std::string text;
   try {
-    TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();
-    file->OpenFile(fileName, 0, 3);
-    text.resize(static_cast<size_t>(file->GetSize()));
-    if (!text.empty()) file->Read(text.data(), static_cast<uint32_t>(text.size()));
+    text = AdvReadWholeFile(fileName);
   } catch (const std::exception& error) {
     return std::string(
                "The marks of the alert e-mails sent before could not be read; alerts "

@@ -54,10 +54,10 @@ class TMailedAlerts {
   // file exists but cannot be read (nothing is awaited then).
   std::string Open(const std::string& fileName);
 
-  // True when `mark` was awaited; it is then used up.
+  // True when `mark` was awaited; it is then used up. 0 never is.
   bool TakeAwaited(uint64_t mark);
-  // Notes an e-mail the relay took. False when the mark could not be
-  // written (a full disk, say).
+  // Notes an e-mail the relay took. False for 0 (no mark) and when the mark
+  // could not be written (a full disk, say).
   bool Record(uint64_t mark);
   // After the read positions were saved: the file keeps the awaited marks
   // only, none when `caughtUp`. False when the file could not be rewritten.

@@ -296,7 +296,7 @@ void TVexa::StartDispatcher() {
   });
   // The dispatcher's thread: an alert e-mail the relay took leaves its mark.
   m_emailDispatcher->SetOnSent([this](const TEmailTask& task) {
-    if (task.Mark() != 0) m_mailedAlerts.Record(task.Mark());
+    m_mailedAlerts.Record(task.Mark());  // none for other e-mails
   });
   m_monitor->SetEmailDispatcher(m_emailDispatcher.Get());
   m_dispatcherRunner = AdvNew<TAdvTaskAdapter>(m_emailDispatcher.Get());

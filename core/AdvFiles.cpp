@@ -226,6 +226,14 @@ void AdvSaveFileAtomically(const std::string& fileName,
   }
 }
 
+std::string AdvReadWholeFile(const std::string& fileName) {
+  TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();
+  file->OpenFile(fileName, 0, 3);
+  std::string text(static_cast<size_t>(file->GetSize()), '\0');
+  if (!text.empty()) file->Read(text.data(), static_cast<uint32_t>(text.size()));
+  return text;
+}
+
 std::string AdvKeepFileAsBad(const std::string& fileName) {
   if (!platform::FileExists(fileName)) return {};
   const std::string badName = fileName + ".bad";

@@ -131,6 +131,10 @@ void AdvSaveFileAtomically(const std::string& fileName,
                            const std::function<void(TAdvStream&)>& writer,
                            uint32_t cacheCapacity = 65536);
 
+// The whole content of a small file, read shared with writers (mode 0,
+// share 3). Raises the open and read errors.
+std::string AdvReadWholeFile(const std::string& fileName);
+
 // Moves a file that failed to load aside as "<fileName>.bad" (replacing an
 // older one), so defaults saved later never overwrite the bad data. Returns
 // the new name, or an empty text when there was no file or it could not be
