@@ -91,12 +91,25 @@ struct TSiteEntry::TName {
   // name is dying: no one takes it again, and the holder that gave the last
   // reference back unlinks and deletes it.
   std::atomic<uint32_t> References{0};
+  uint32_t Number = 0;  // what table entries hold of it
   TName* Next = nullptr;
 };
 
 namespace {
 
 using TName = TSiteEntry::TName;
+
+// The records by number, a page at a time. A page once made stays where it
+// is and a record keeps its slot while it lives, so reading needs no lock:
+// whoever holds a number was handed it through the table's lock, or by a
+// holder that was.
+constexpr int kNamePageBits = 12;
+constexpr uint32_t kNamePage = uint32_t(1) << kNamePageBits;
+const TName** g_namePages[TSiteEntry::kMostNames / kNamePage];
+
+const TName* NameNumbered(uint32_t number) {
+  return g_namePages[number >> kNamePageBits][number & (kNamePage - 1)];
+}
 
 // Every distinct spelling of a site name any table holds, with the number
 // of table entries that hold it; a name goes when its last entry does. A
@@ -125,6 +138,8 @@ class TSiteNames {
     made->Text.assign(text);
     made->Code = code;
     made->References.store(1, std::memory_order_relaxed);
+    made->Number = TakeNumber();
+    g_namePages[made->Number >> kNamePageBits][made->Number & (kNamePage - 1)] = made.get();
     TName*& head = m_buckets[code & (m_buckets.size() - 1)];
     made->Next = head;
     head = made.release();
@@ -149,10 +164,31 @@ class TSiteNames {
       }
     }
     --m_count;
+    try {
+      m_freeNumbers.push_back(own->Number);
+    } catch (const std::bad_alloc&) {
+      // The number is not used again; the table has plenty.
+    }
     delete own;
   }
 
  private:
+  // Called with the lock held: a free number, or the next one (making its
+  // page when it starts one).
+  uint32_t TakeNumber() {
+    if (!m_freeNumbers.empty()) {
+      const uint32_t number = m_freeNumbers.back();
+      m_freeNumbers.pop_back();
+      return number;
+    }
+    if (m_numbered >= TSiteEntry::kMostNames)
+      throw EAdvanced("The sessions cannot hold more than " +
+                      std::to_string(TSiteEntry::kMostNames) + " different site names");
+    const TName**& page = g_namePages[m_numbered >> kNamePageBits];
+    if (!page) page = new const TName*[kNamePage];
+    return m_numbered++;
+  }
+
   // Called with the lock held; the buckets count is a power of two.
   void Rehash(size_t size) {
     std::vector<TName*> buckets(size, nullptr);
@@ -171,6 +207,8 @@ class TSiteNames {
   std::mutex m_lock;
   std::vector<TName*> m_buckets;
   size_t m_count = 0;
+  uint32_t m_numbered = 0;  // numbers handed out so far
+  std::vector<uint32_t> m_freeNumbers;
 };
 
 // Never destroyed: tables freed late in the program's exit still release
@@ -187,8 +225,33 @@ constexpr uint32_t kMostSites = uint32_t(1) << 30;
 
 }  // namespace
 
+const TName* TSiteEntry::NameRecord() const {
+  return NameNumbered(NameNumber());
+}
+
 const std::string& TSiteEntry::Name() const {
-  return m_name->Text;
+  return NameRecord()->Text;
+}
+
+void TSiteEntry::SetCounts(const TSiteCounts& counts) {
+  const uint32_t protocol =
+      counts.Protocol < kProtocolCount ? uint32_t(counts.Protocol) : uint32_t(kProtocolUnknown);
+  m_key = NameNumber() | protocol << kProtocolShift | (counts.Failed ? kFailedBit : 0);
+  m_hits = counts.Hits;
+  m_size = counts.Size;
+  m_accessed = counts.Accessed;
+}
+
+void TSiteEntry::AddHit(const THit& hit) {
+  TSiteCounts counts = Counts();
+  counts.AddHit(hit);
+  SetCounts(counts);
+}
+
+void TSiteEntry::MergeFrom(const TSiteCounts& other) {
+  TSiteCounts counts = Counts();
+  counts.MergeFrom(other);
+  SetCounts(counts);
 }
 
 // ---------------------------------------------------------------------------
@@ -318,7 +381,7 @@ int TSiteTable::IndexOf(std::string_view name) const {
   const uint32_t* index = Index();
   if (!index) {
     for (uint32_t i = 0, count = Size(); i < count; ++i) {
-      const std::string& text = m_entries[i].m_name->Text;
+      const std::string& text = m_entries[i].NameRecord()->Text;
       if (text.size() == name.size() && SameTextAscii(text, name)) return int(i);
     }
     return -1;
@@ -328,7 +391,7 @@ int TSiteTable::IndexOf(std::string_view name) const {
   for (uint32_t slot = code & mask;; slot = (slot + 1) & mask) {
     const uint32_t at = index[slot];
     if (!at) return -1;
-    const TName* entry = m_entries[at - 1].m_name;
+    const TName* entry = m_entries[at - 1].NameRecord();
     if (entry->Code == code && SameTextAscii(entry->Text, name)) return int(at - 1);
   }
 }
@@ -340,6 +403,7 @@ const TSiteEntry* TSiteTable::FindSite(std::string_view name) const {
 
 TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* shared) {
   static_assert(sizeof(THead) == kHeadBytes && alignof(TSiteEntry) <= kHeadBytes);
+  static_assert(sizeof(TSiteEntry) == 24);
   const uint32_t count = Size();
   if (count >= kMostSites)
     throw EAdvanced("A session cannot hold more than " + std::to_string(kMostSites) + " sites");
@@ -368,7 +432,7 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
       std::fill(index, index + size_t(fresh) * 2, 0u);
   }
   TSiteEntry* entry = new (&entries[count]) TSiteEntry();
-  entry->m_name = text;
+  entry->SetNameNumber(text->Number);
   HeadOf(entries)->Count = count + 1;
   if (entries != m_entries) {
     if (m_entries) AdvFreeBlock(HeadOf(m_entries), BlockBytes(room));
@@ -384,7 +448,7 @@ void TSiteTable::IndexEntry(uint32_t position) {
   uint32_t* index = Index();
   if (!index) return;
   const uint32_t mask = Room() * 2 - 1;
-  uint32_t slot = m_entries[position].m_name->Code & mask;
+  uint32_t slot = m_entries[position].NameRecord()->Code & mask;
   while (index[slot]) slot = (slot + 1) & mask;
   index[slot] = position + 1;
 }
@@ -393,7 +457,7 @@ const TSiteEntry& TSiteTable::AddHit(const THit& hit) {
   const std::string_view name = hit.Destination();
   const int at = IndexOf(name);
   TSiteEntry& entry = at >= 0 ? m_entries[size_t(at)] : Append(name, nullptr);
-  entry.m_counts.AddHit(hit);
+  entry.AddHit(hit);
   return entry;
 }
 
@@ -401,19 +465,21 @@ void TSiteTable::Take(std::string_view name, const TSiteEntry::TName* shared,
                       const TSiteCounts& counts) {
   const int at = IndexOf(name);
   if (at >= 0)
-    m_entries[size_t(at)].m_counts.MergeFrom(counts);
+    m_entries[size_t(at)].MergeFrom(counts);
   else
-    Append(name, shared).m_counts = counts;
+    Append(name, shared).SetCounts(counts);
 }
 
 void TSiteTable::MergeSites(const TSiteTable& other) {
   if (&other == this) return;
-  other.ForEach([this](const TSiteEntry& site) { Take(site.Name(), site.m_name, site.m_counts); });
+  other.ForEach(
+      [this](const TSiteEntry& site) { Take(site.Name(), site.NameRecord(), site.Counts()); });
 }
 
 void TSiteTable::Clear() {
   if (!m_entries) return;
-  for (uint32_t i = 0, count = Size(); i < count; ++i) SiteNames().Release(m_entries[i].m_name);
+  for (uint32_t i = 0, count = Size(); i < count; ++i)
+    SiteNames().Release(m_entries[i].NameRecord());
   AdvFreeBlock(HeadOf(m_entries), BlockBytes(Room()));
   m_entries = nullptr;
 }
@@ -451,7 +517,7 @@ void TSites::AppendTagged(std::string& out, const TSiteTable& table) {
   bytes.Begin();
   bytes.Real(0.85);  // Define's "Balance"
   table.ForEach([&](const TSiteEntry& site) {
-    const TSiteCounts& counts = site.Counts();
+    const TSiteCounts counts = site.Counts();
     bytes.Begin();
     bytes.Class(siteClass);
     bytes.Begin();

@@ -76,25 +76,49 @@ std::string SiteURLOf(uint8_t protocol, std::string_view name);
 // its name is shared by every table holding a site of that exact spelling.
 // A reference to an entry holds until the table next gains a site, or is
 // assigned, loaded or cleared.
+//
+// Sessions hold hundreds of thousands of sites, so an entry is packed into
+// 24 bytes: the name is the number of its shared record, and the protocol
+// and the failed flag share its word.
 class TSiteEntry {
  public:
   // The text record shared between tables (Sites.cpp keeps them).
   struct TName;
+  // Live names are numbered below this (names are counted while a table or
+  // holder keeps them; a busy network has a few thousand).
+  static constexpr uint32_t kMostNames = uint32_t(1) << 27;
 
   const std::string& Name() const;
-  int32_t Hits() const { return m_counts.Hits; }
-  int64_t Size() const { return m_counts.Size; }
-  double Accessed() const { return m_counts.Accessed; }
-  uint8_t Protocol() const { return m_counts.Protocol; }
-  bool Failed() const { return m_counts.Failed; }
-  const TSiteCounts& Counts() const { return m_counts; }
-  std::string SiteURL() const { return SiteURLOf(m_counts.Protocol, Name()); }
+  int32_t Hits() const { return m_hits; }
+  int64_t Size() const { return m_size; }
+  double Accessed() const { return m_accessed; }
+  uint8_t Protocol() const { return uint8_t((m_key >> kProtocolShift) & kProtocolMask); }
+  bool Failed() const { return m_key & kFailedBit; }
+  TSiteCounts Counts() const {
+    return TSiteCounts{Hits(), Protocol(), Failed(), m_size, m_accessed};
+  }
+  std::string SiteURL() const { return SiteURLOf(Protocol(), Name()); }
 
  private:
   friend class TSiteTable;
 
-  const TName* m_name = nullptr;  // one reference, held by the table
-  TSiteCounts m_counts;
+  static constexpr int kProtocolShift = 27;
+  static constexpr uint32_t kProtocolMask = 15;
+  static constexpr uint32_t kNameMask = kMostNames - 1;
+  static constexpr uint32_t kFailedBit = uint32_t(1) << 31;
+
+  const TName* NameRecord() const;
+  uint32_t NameNumber() const { return m_key & kNameMask; }
+  void SetNameNumber(uint32_t number) { m_key = (m_key & ~kNameMask) | number; }
+  // A protocol out of range is kept as Unknown (as it reads everywhere).
+  void SetCounts(const TSiteCounts& counts);
+  void AddHit(const THit& hit);
+  void MergeFrom(const TSiteCounts& other);
+
+  uint32_t m_key = kProtocolUnknown << kProtocolShift | kFailedBit;  // name, protocol, failed
+  int32_t m_hits = 0;
+  int64_t m_size = 0;
+  double m_accessed = 0;
 };
 
 // A text held through the table of shared names that site tables use, for

@@ -112,6 +112,40 @@ TEST(Sites, SiteURLCarriesTheProtocolsPrefix) {
             "mailto:bob@x.org");
 }
 
+// An entry packs its name, protocol and failed flag into one word: names
+// whose last holder went are numbered again for new ones (past a page of
+// numbers), and the live ones, their protocols and flags stay apart. A
+// protocol out of range is kept as Unknown, as it reads everywhere.
+TEST(Sites, PackedEntriesKeepNamesProtocolsAndFlagsApart) {
+  const int count = 5000;
+  const auto fill = [&](TSites& sites, const std::string& prefix) {
+    for (int i = 0; i < count; ++i)
+      Count(sites, {.Destination = prefix + std::to_string(i),
+                    .Protocol = uint8_t(i % kProtocolCount),
+                    .Status = i % 2 ? kStatusFailed : kStatusSuccessful});
+  };
+  auto gone = AdvNew<TSites>();
+  auto kept = AdvNew<TSites>();
+  fill(*gone, "gone");
+  fill(*kept, "kept");
+  gone->Clear();
+  auto later = AdvNew<TSites>();
+  fill(*later, "new");
+  for (const auto& [table, prefix] : {std::pair{kept.Get(), "kept"}, {later.Get(), "new"}}) {
+    ASSERT_EQ(table->Count(), count);
+    for (int i = 0; i < count; ++i) {
+      const TSiteEntry& site = table->Site(i);
+      ASSERT_EQ(site.Name(), prefix + std::to_string(i));
+      EXPECT_EQ(site.Protocol(), i % kProtocolCount);
+      EXPECT_EQ(site.Failed(), i % 2 == 1);
+      EXPECT_EQ(site.Hits(), 1);
+    }
+  }
+  const TSiteEntry& odd = Count(*later, {.Destination = "odd.net", .Protocol = 200});
+  EXPECT_EQ(odd.Protocol(), kProtocolUnknown);
+  EXPECT_EQ(odd.Name(), "odd.net");
+}
+
 // A session's sites were once written as a hash of site summaries; such
 // files still load, sites of one name (any case) count as one, and the
 // table writes the same form back.
@@ -131,6 +165,20 @@ TEST(Sites, FilesOfSiteSummariesLoadAndRoundTrip) {
     written->Add(site.Get());
     site.Detach();
   }
+  // Counts at their bounds, and below them, are kept as they are.
+  const TSiteCounts extremes{.Hits = INT32_MAX,
+                             .Protocol = kProtocolNews,
+                             .Failed = true,
+                             .Size = INT64_MAX,
+                             .Accessed = -1.5};
+  const TSiteCounts negative{.Hits = -7, .Failed = false, .Size = -3};
+  for (const auto& [name, counts] : {std::pair{"c.com", extremes}, {"d.com", negative}}) {
+    TAdvRef<TSite> site = AdvNew<TSite>();
+    site->SetName(name);
+    site->SetCounts(counts);
+    written->Add(site.Get());
+    site.Detach();
+  }
   RegisterCoreClasses();
   AdvFactory().RegisterAll(ActivityClasses());
   auto stream = AdvNew<TAdvMemory>(4096);
@@ -138,17 +186,25 @@ TEST(Sites, FilesOfSiteSummariesLoadAndRoundTrip) {
   stream->SetPosition(0);
   auto sites = AdvNew<TSites>();
   sites->LoadFromStream(*stream);
-  ASSERT_EQ(sites->Count(), 2);
+  ASSERT_EQ(sites->Count(), 4);
   EXPECT_EQ(sites->FindSite("a.com")->Hits(), 2);
   EXPECT_EQ(sites->FindSite("a.com")->Size(), 20);
   EXPECT_EQ(sites->FindSite("b.com")->Accessed(), At(10, 0, 0));
+  for (const auto& [name, counts] : {std::pair{"c.com", extremes}, {"d.com", negative}}) {
+    const TSiteEntry& site = *sites->FindSite(name);
+    EXPECT_EQ(site.Hits(), counts.Hits) << name;
+    EXPECT_EQ(site.Protocol(), counts.Protocol) << name;
+    EXPECT_EQ(site.Failed(), counts.Failed) << name;
+    EXPECT_EQ(site.Size(), counts.Size) << name;
+    EXPECT_EQ(site.Accessed(), counts.Accessed) << name;
+  }
 
   auto again = AdvNew<TAdvMemory>(4096);
   sites->SaveToStream(*again);
   again->SetPosition(0);
   auto reread = AdvNew<TSummarySites>();
   reread->LoadFromStream(*again);
-  ASSERT_EQ(reread->Count(), 2);
+  ASSERT_EQ(reread->Count(), 4);
   const auto* a = static_cast<TSite*>(reread->FindByName("A.com"));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->Hits(), 2);
