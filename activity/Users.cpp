@@ -279,15 +279,17 @@ int64_t TUsers::Purge(const TActivityPurge& purge, TUserReport& active, TUserRep
 
 namespace {
 
-// The table's entries [from, to) as the hash's Save writes each one.
-void SaveEntries(TAdvFiler& filer, const std::vector<TAdvHashable*>& entries, size_t from,
-                 size_t to) {
-  for (size_t i = from; i < to; ++i) {
-    filer.DefineBegin();
-    TAdvObject* object = entries[i];
-    filer.DefineObject(object, nullptr);
-    filer.DefineEnd();
-  }
+// The entries of the buckets [from, to) that the table saves, as the
+// hash's Save writes each one.
+void SaveBuckets(TAdvFiler& filer, const TAdvHash& table, size_t from, size_t to) {
+  for (size_t bucket = from; bucket < to; ++bucket)
+    for (TAdvHashable* entry = table.BucketHead(int(bucket)); entry; entry = entry->Next()) {
+      if (!table.SavesEntry(*entry)) continue;
+      filer.DefineBegin();
+      TAdvObject* object = entry;
+      filer.DefineObject(object, nullptr);
+      filer.DefineEnd();
+    }
 }
 
 // The runs the helper has written and not yet handed over, in order.
@@ -308,15 +310,13 @@ void TUsers::Save(TAdvFiler& filer) {
     TSummaries::Save(filer);
     return;
   }
-  std::vector<TAdvHashable*> entries;
-  entries.reserve(size_t(Count()));
-  ForEach([&](TAdvHashable* entry) {
-    if (SavesEntry(*entry)) entries.push_back(entry);
-  });
-  const size_t runs = (entries.size() + kSaveRun - 1) / kSaveRun;
+  // A run is a range of buckets holding about kSaveRun users (the hash
+  // spreads them evenly), walked in the table's order.
+  const size_t buckets = size_t(Capacity());
+  const size_t runBuckets = std::max<size_t>(1, kSaveRun * buckets / size_t(Count()));
+  const size_t runs = (buckets + runBuckets - 1) / runBuckets;
   const auto bounds = [&](size_t run) {
-    return std::pair<size_t, size_t>(run * kSaveRun,
-                                     std::min(entries.size(), (run + 1) * kSaveRun));
+    return std::pair<size_t, size_t>(run * runBuckets, std::min(buckets, (run + 1) * runBuckets));
   };
 
   TSaveHandOver handOver;
@@ -336,7 +336,7 @@ void TUsers::Save(TAdvFiler& filer) {
           TAdvRef<TAdvWriter> writer = AdvNew<TAdvWriter>();
           writer->SetStream(bytes.Get());
           const auto [from, to] = bounds(run);
-          SaveEntries(*writer, entries, from, to);
+          SaveBuckets(*writer, *this, from, to);
           std::lock_guard lock(handOver.Lock);
           handOver.Ready.emplace_back(run, std::move(bytes));
           handOver.Changed.notify_all();
@@ -400,7 +400,7 @@ void TUsers::Save(TAdvFiler& filer) {
     writeHelperRuns(run);
     if (run >= runs) break;
     const auto [from, to] = bounds(run);
-    SaveEntries(filer, entries, from, to);
+    SaveBuckets(filer, *this, from, to);
     ++written;
   }
   filer.DefineEnd();
