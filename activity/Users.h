@@ -178,7 +178,7 @@ class TUsers : public TSummaries {
   // calling thread writes them to the file in their turn, between its own.
   // The bytes are those of the one-thread walk.
   static constexpr int kParallelSaveFrom = 8192;
-  static constexpr size_t kSaveRun = 128;
+  static constexpr size_t kSaveRun = 32;
   void Save(TAdvFiler& filer) override;
 
  private:
