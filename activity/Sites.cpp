@@ -207,7 +207,7 @@ class TSiteNames {
   std::mutex m_lock;
   std::vector<TName*> m_buckets;
   size_t m_count = 0;
-  uint32_t m_numbered = 0;  // numbers handed out so far
+  uint32_t m_numbered = 1;  // the next number never handed out (0 is no name)
   std::vector<uint32_t> m_freeNumbers;
 };
 
@@ -344,14 +344,14 @@ void TSharedName::Define(TAdvFiler& filer, std::string_view field) {
 
 namespace {
 
-// The bytes of a table's block for this room: its head, the sites, then the
-// index (twice the room) once the room passes a walk. The head costs no
-// allocator granule for the rooms most tables have (it fills the slack).
+// The bytes of a table's block for this room: the sites; past a walk, a
+// head ahead of them and the index (twice the room) after them.
 constexpr size_t kHeadBytes = 8;
 
 constexpr size_t BlockBytes(uint32_t room) {
-  return kHeadBytes + size_t(room) * sizeof(TSiteEntry) +
-         (room > kWalkedSites ? size_t(room) * 2 * sizeof(uint32_t) : 0);
+  return room > kWalkedSites ? kHeadBytes + size_t(room) * sizeof(TSiteEntry) +
+                                   size_t(room) * 2 * sizeof(uint32_t)
+                             : size_t(room) * sizeof(TSiteEntry);
 }
 
 uint32_t* IndexOfBlock(TSiteEntry* entries, uint32_t room) {
@@ -363,47 +363,51 @@ uint32_t* IndexOfBlock(TSiteEntry* entries, uint32_t room) {
 TSiteTable& TSiteTable::operator=(const TSiteTable& other) {
   if (&other != this) {
     TSiteTable copy(other);
-    std::swap(m_entries, copy.m_entries);
+    std::swap(m_block, copy.m_block);
   }
   return *this;
 }
 
 uint32_t TSiteTable::Room() const {
-  const uint32_t count = Size();
-  return count ? std::bit_ceil(count) : 0;
+  if (!m_block) return 0;
+  return Form() == kIndexedForm ? std::bit_ceil(Size()) : uint32_t(1) << Form();
 }
 
 uint32_t* TSiteTable::Index() const {
-  return IndexOfBlock(m_entries, Room());
+  return IndexOfBlock(Entries(), Room());
 }
 
 int TSiteTable::IndexOf(std::string_view name) const {
-  const uint32_t* index = Index();
-  if (!index) {
-    for (uint32_t i = 0, count = Size(); i < count; ++i) {
-      const std::string& text = m_entries[i].NameRecord()->Text;
+  if (!m_block) return -1;
+  const TSiteEntry* entries = Entries();
+  if (Form() != kIndexedForm) {
+    for (uint32_t i = 0, room = uint32_t(1) << Form(); i < room; ++i) {
+      const uint32_t number = entries[i].NameNumber();
+      if (!number) break;
+      const std::string& text = NameNumbered(number)->Text;
       if (text.size() == name.size() && SameTextAscii(text, name)) return int(i);
     }
     return -1;
   }
+  const uint32_t* index = Index();
   const uint32_t code = THashable::HashOf(name);
   const uint32_t mask = Room() * 2 - 1;
   for (uint32_t slot = code & mask;; slot = (slot + 1) & mask) {
     const uint32_t at = index[slot];
     if (!at) return -1;
-    const TName* entry = m_entries[at - 1].NameRecord();
+    const TName* entry = entries[at - 1].NameRecord();
     if (entry->Code == code && SameTextAscii(entry->Text, name)) return int(at - 1);
   }
 }
 
 const TSiteEntry* TSiteTable::FindSite(std::string_view name) const {
   const int at = IndexOf(name);
-  return at < 0 ? nullptr : &m_entries[size_t(at)];
+  return at < 0 ? nullptr : &Entries()[size_t(at)];
 }
 
 TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* shared) {
   static_assert(sizeof(THead) == kHeadBytes && alignof(TSiteEntry) <= kHeadBytes);
-  static_assert(sizeof(TSiteEntry) == 24);
+  static_assert(sizeof(TSiteEntry) == 24 && kWalkedSites == uint32_t(1) << (kIndexedForm - 1));
   const uint32_t count = Size();
   if (count >= kMostSites)
     throw EAdvanced("A session cannot hold more than " + std::to_string(kMostSites) + " sites");
@@ -417,26 +421,40 @@ TSiteEntry& TSiteTable::Append(std::string_view name, const TSiteEntry::TName* s
   // gives the name back and leaves the table as it was.
   const uint32_t room = Room();
   const uint32_t fresh = count == room ? (room ? room * 2 : 1) : room;
-  TSiteEntry* entries = m_entries;
+  TSiteEntry* entries = Entries();
+  uintptr_t block = m_block;
   if (fresh != room) {
-    void* block;
+    char* made;
     try {
-      block = AdvAllocateBlock(BlockBytes(fresh));
+      made = static_cast<char*>(AdvAllocateBlock(BlockBytes(fresh)));
     } catch (...) {
       SiteNames().Release(text);
       throw;
     }
-    entries = reinterpret_cast<TSiteEntry*>(new (block) THead{count, 0} + 1);
-    for (uint32_t i = 0; i < count; ++i) new (&entries[i]) TSiteEntry(m_entries[i]);
-    if (uint32_t* index = IndexOfBlock(entries, fresh))
-      std::fill(index, index + size_t(fresh) * 2, 0u);
+    TSiteEntry* into;
+    if (fresh > kWalkedSites) {
+      new (made) THead{count, 0};
+      into = reinterpret_cast<TSiteEntry*>(made + kHeadBytes);
+      block = reinterpret_cast<uintptr_t>(made) | kIndexedForm;
+    } else {
+      into = reinterpret_cast<TSiteEntry*>(made);
+      block = reinterpret_cast<uintptr_t>(made) | uintptr_t(std::countr_zero(fresh));
+      for (uint32_t i = count + 1; i < fresh; ++i) {
+        TSiteEntry* unused = new (&into[i]) TSiteEntry();
+        unused->m_key = 0;
+      }
+    }
+    for (uint32_t i = 0; i < count; ++i) new (&into[i]) TSiteEntry(entries[i]);
+    if (uint32_t* index = IndexOfBlock(into, fresh)) std::fill(index, index + size_t(fresh) * 2, 0u);
+    entries = into;
   }
   TSiteEntry* entry = new (&entries[count]) TSiteEntry();
   entry->SetNameNumber(text->Number);
-  HeadOf(entries)->Count = count + 1;
-  if (entries != m_entries) {
-    if (m_entries) AdvFreeBlock(HeadOf(m_entries), BlockBytes(room));
-    m_entries = entries;
+  if ((block & kFormMask) == kIndexedForm)
+    reinterpret_cast<THead*>(block & ~kFormMask)->Count = count + 1;
+  if (block != m_block) {
+    if (m_block) AdvFreeBlock(Base(), BlockBytes(room));
+    m_block = block;
     for (uint32_t i = 0; i <= count; ++i) IndexEntry(i);
   } else {
     IndexEntry(count);
@@ -448,7 +466,7 @@ void TSiteTable::IndexEntry(uint32_t position) {
   uint32_t* index = Index();
   if (!index) return;
   const uint32_t mask = Room() * 2 - 1;
-  uint32_t slot = m_entries[position].NameRecord()->Code & mask;
+  uint32_t slot = Entries()[position].NameRecord()->Code & mask;
   while (index[slot]) slot = (slot + 1) & mask;
   index[slot] = position + 1;
 }
@@ -456,7 +474,7 @@ void TSiteTable::IndexEntry(uint32_t position) {
 const TSiteEntry& TSiteTable::AddHit(const THit& hit) {
   const std::string_view name = hit.Destination();
   const int at = IndexOf(name);
-  TSiteEntry& entry = at >= 0 ? m_entries[size_t(at)] : Append(name, nullptr);
+  TSiteEntry& entry = at >= 0 ? Entries()[size_t(at)] : Append(name, nullptr);
   entry.AddHit(hit);
   return entry;
 }
@@ -465,7 +483,7 @@ void TSiteTable::Take(std::string_view name, const TSiteEntry::TName* shared,
                       const TSiteCounts& counts) {
   const int at = IndexOf(name);
   if (at >= 0)
-    m_entries[size_t(at)].MergeFrom(counts);
+    Entries()[size_t(at)].MergeFrom(counts);
   else
     Append(name, shared).SetCounts(counts);
 }
@@ -477,15 +495,15 @@ void TSiteTable::MergeSites(const TSiteTable& other) {
 }
 
 void TSiteTable::Clear() {
-  if (!m_entries) return;
-  for (uint32_t i = 0, count = Size(); i < count; ++i)
-    SiteNames().Release(m_entries[i].NameRecord());
-  AdvFreeBlock(HeadOf(m_entries), BlockBytes(Room()));
-  m_entries = nullptr;
+  if (!m_block) return;
+  const TSiteEntry* entries = Entries();
+  for (uint32_t i = 0, count = Size(); i < count; ++i) SiteNames().Release(entries[i].NameRecord());
+  AdvFreeBlock(Base(), BlockBytes(Room()));
+  m_block = 0;
 }
 
 size_t TSiteTable::HeldBytes() const {
-  return m_entries ? BlockBytes(Room()) : 0;
+  return m_block ? BlockBytes(Room()) : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -86,6 +86,7 @@ class TSiteEntry {
   struct TName;
   // Live names are numbered below this (names are counted while a table or
   // holder keeps them; a busy network has a few thousand).
+  // (Number 0 is no name: the unused room of a walked table.)
   static constexpr uint32_t kMostNames = uint32_t(1) << 27;
 
   const std::string& Name() const;
@@ -150,9 +151,10 @@ class TSharedName {
 // sites is searched by a walk; a larger one also keeps an index by name
 // code. Sessions outnumber everything else in the activity model, so the
 // table is a plain value of one word that a session holds in itself: one
-// block holds the number of sites, the sites (its room is the count rounded
-// up to a power of two) and, past the walk, the index after them. Copies
-// are deep.
+// block holds the sites, its room the count rounded up to a power of two.
+// A walked table's block holds nothing else, its unused room nameless (the
+// word tells the room); an indexed one's holds the number of sites ahead of
+// them and the index after them. Copies are deep.
 class TSiteTable {
  public:
   TSiteTable() = default;
@@ -161,17 +163,18 @@ class TSiteTable {
   ~TSiteTable() { Clear(); }
 
   int Count() const { return int(Size()); }
-  const TSiteEntry& Site(int index) const { return m_entries[size_t(index)]; }
+  const TSiteEntry& Site(int index) const { return Entries()[size_t(index)]; }
   // A hint that the table is searched soon: its first sites (changes nothing).
   void Prefetch() const {
-    if (!m_entries) return;
-    __builtin_prefetch(reinterpret_cast<const char*>(m_entries) - 8);
-    __builtin_prefetch(reinterpret_cast<const char*>(m_entries) + 56);
+    if (!m_block) return;
+    __builtin_prefetch(Base());
+    __builtin_prefetch(Base() + 64);
   }
   template <class F>
   void ForEach(F&& visit) const {
+    const TSiteEntry* entries = Entries();
     for (uint32_t i = 0, count = Size(); i < count; ++i)
-      visit(static_cast<const TSiteEntry&>(m_entries[i]));
+      visit(static_cast<const TSiteEntry&>(entries[i]));
   }
   // The site of this name (ASCII case ignored), or null.
   const TSiteEntry* FindSite(std::string_view name) const;
@@ -189,13 +192,31 @@ class TSiteTable {
  private:
   friend class TSites;
 
-  // What a block holds ahead of its sites.
+  // What an indexed table's block holds ahead of its sites.
   struct THead {
     uint32_t Count;
     uint32_t Spare;
   };
-  static THead* HeadOf(TSiteEntry* entries) { return reinterpret_cast<THead*>(entries) - 1; }
-  uint32_t Size() const { return m_entries ? HeadOf(m_entries)->Count : 0; }
+  // The low bits of the block's address (blocks are aligned to 8): forms
+  // below kIndexedForm are a walked table of 1 << form sites, no head.
+  static constexpr uintptr_t kFormMask = 7;
+  static constexpr uintptr_t kIndexedForm = 4;
+
+  uintptr_t Form() const { return m_block & kFormMask; }
+  char* Base() const { return reinterpret_cast<char*>(m_block & ~kFormMask); }
+  TSiteEntry* Entries() const {
+    return reinterpret_cast<TSiteEntry*>(Base() + (Form() == kIndexedForm ? sizeof(THead) : 0));
+  }
+  uint32_t Size() const {
+    if (!m_block) return 0;
+    if (Form() == kIndexedForm) return reinterpret_cast<const THead*>(Base())->Count;
+    // A walked table's sites run up to its room or its first nameless one.
+    const TSiteEntry* entries = Entries();
+    const uint32_t room = uint32_t(1) << Form();
+    uint32_t count = 1;
+    while (count < room && entries[count].NameNumber() != 0) ++count;
+    return count;
+  }
 
   uint32_t Room() const;
   uint32_t* Index() const;
@@ -209,7 +230,7 @@ class TSiteTable {
   // (named as Append names it).
   void Take(std::string_view name, const TSiteEntry::TName* shared, const TSiteCounts& counts);
 
-  TSiteEntry* m_entries = nullptr;  // after a THead: Room() sites, then the index if any
+  uintptr_t m_block = 0;  // the block's address and its form; 0 for no sites
 };
 
 // A site table as a persistent object: what files hold where a session's

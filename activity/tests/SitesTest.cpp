@@ -102,6 +102,27 @@ TEST(Sites, ManySitesAreFoundByNameInAnyCase) {
   EXPECT_EQ(copy->FindSite("site1.test")->Hits(), 2);
 }
 
+// A table's count at every size a walked table takes and past it: the
+// sites are all there, in order, and a name not held is not found.
+TEST(Sites, EveryRoomHoldsExactlyItsSites) {
+  for (int count = 1; count <= 17; ++count) {
+    auto sites = AdvNew<TSites>();
+    for (int i = 0; i < count; ++i) Count(*sites, {.Destination = "s" + std::to_string(i)});
+    auto copy = AdvNew<TSites>();
+    copy->Assign(*sites);
+    for (const TSites* table : {sites.Get(), copy.Get()}) {
+      ASSERT_EQ(table->Count(), count);
+      int visited = 0;
+      table->ForEach([&](const TSiteEntry& site) {
+        EXPECT_EQ(site.Name(), "s" + std::to_string(visited++));
+      });
+      EXPECT_EQ(visited, count);
+      EXPECT_NE(table->FindSite("S" + std::to_string(count - 1)), nullptr);
+      EXPECT_EQ(table->FindSite("s" + std::to_string(count)), nullptr);
+    }
+  }
+}
+
 TEST(Sites, SiteURLCarriesTheProtocolsPrefix) {
   auto sites = AdvNew<TSites>();
   EXPECT_EQ(Count(*sites, {.Destination = "bank.com", .Protocol = kProtocolSecureWeb}).SiteURL(),
