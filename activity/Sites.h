@@ -84,9 +84,9 @@ class TSiteEntry {
  public:
   // The text record shared between tables (Sites.cpp keeps them).
   struct TName;
-  // Live names are numbered below this (names are counted while a table or
-  // holder keeps them; a busy network has a few thousand).
-  // (Number 0 is no name: the unused room of a walked table.)
+  // Names are numbered from 1 up to below this while a table or holder
+  // keeps them (a busy network has a few thousand); number 0 is no name,
+  // the unused room of a walked table.
   static constexpr uint32_t kMostNames = uint32_t(1) << 27;
 
   const std::string& Name() const;

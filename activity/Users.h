@@ -173,10 +173,9 @@ class TUsers : public TSummaries {
   // A table of kParallelSaveFrom users or more, written in the tagged binary
   // form, is written by two threads: the users are cut into runs of about
   // kSaveRun (ranges of buckets), which both threads take in order as they
-  // come free. The
-  // helper writes its runs into memory (at most two waiting) and the
-  // calling thread writes them to the file in their turn, between its own.
-  // The bytes are those of the one-thread walk.
+  // come free. The helper writes its runs into memory (at most two waiting)
+  // and the calling thread writes them to the file in their turn, between
+  // its own. The bytes are those of the one-thread walk.
   static constexpr int kParallelSaveFrom = 8192;
   static constexpr size_t kSaveRun = 32;
   void Save(TAdvFiler& filer) override;
