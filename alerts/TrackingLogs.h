@@ -170,6 +170,7 @@ class TTrackingLog : public TAdvObject {
     std::string Name;    // without the folder
     TAdvRef<TAdvFile> File;
     std::string Buffer;  // lines not yet written
+    int64_t End = 0;     // where the next bytes go: the file's end as opened, then written
     uint64_t LastUse = 0;
     bool Used = true;     // a line came since the last Flush
     bool Marked = false;  // its size is in the marks file since the last commit
@@ -218,7 +219,7 @@ class TTrackingLog : public TAdvObject {
   std::optional<uint32_t> m_toldTick;
   std::string m_marksPath;                   // empty: no marks kept
   TAdvRef<TAdvFile> m_marks;                 // open while marks are appended
-  std::unordered_set<std::string> m_marked;  // paths marked since the last commit
+  std::unordered_set<uint64_t> m_marked;     // paths marked since the last commit, hashed
 
   std::vector<std::unique_ptr<TOpenFile>> m_files;  // at most kMaxOpenFiles
   TOpenFile* m_current = nullptr;                   // the file of the last line, in m_files or null

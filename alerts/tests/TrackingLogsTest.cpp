@@ -467,14 +467,24 @@ TEST_F(TrackingLogTest, LinesReachTheFileWhenTheBlockFills) {
   EXPECT_EQ(Lines(name).size(), written);
 }
 
+// An existing file is appended to as it is; one left empty (truncated by
+// hand) starts with the directives, as a new one does.
 TEST_F(TrackingLogTest, AppendsToExistingFileWithoutDirectives) {
   const std::string name = DayFile("2009-01-31");
+  const std::string emptied = DayFile("2009-02-01");
   vexatest::WriteFileText(m_folder + "/" + name, "#kept\r\n");
+  vexatest::WriteFileText(m_folder + "/" + emptied, "");
+  THitSpec nextDay;
+  nextDay.Initiated = EncodeDateTime(2009, 2, 1, 8, 0, 0, 0);
+  m_log->WriteHit(*MakeHit({}));
+  m_log->WriteHit(*MakeHit(nextDay));
   m_log->WriteHit(*MakeHit({}));
   m_log->Close();
   const std::string text = File(name);
   EXPECT_EQ(text.find("#kept\r\n2009-01-31\t"), 0u);
   EXPECT_EQ(text.find("#Software"), std::string::npos);
+  EXPECT_EQ(Lines(name).size(), 2u);
+  EXPECT_EQ(File(emptied).find(std::string(kDirectives) + "2009-02-01\t"), 0u);
 }
 
 }  // namespace
