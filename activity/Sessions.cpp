@@ -37,15 +37,7 @@ TSessionAlertLists& SessionAlertLists() {
 TSession::TSession() : m_start(std::numeric_limits<int64_t>::max()) {}
 
 TSession::~TSession() {
-  if (m_flags & kAlertList) {
-    TSessionAlertLists& lists = SessionAlertLists();
-    TAdvRef<TAdvNamedList> list;  // released outside the lock
-    std::lock_guard hold(lists.Lock);
-    if (auto found = lists.Lists.find(this); found != lists.Lists.end()) {
-      list = std::move(found->second);
-      lists.Lists.erase(found);
-    }
-  }
+  if (m_flags & kAlertList) SetAlertList(nullptr);
 }
 
 static_assert(sizeof(void*) != 8 || sizeof(TSession) <= 48, "a session outgrew 48 bytes");

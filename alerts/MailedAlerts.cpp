@@ -103,12 +103,7 @@ bool TMailedAlerts::Record(uint64_t mark) {
   char line[kMarkLength + 1];
   MarkLine(mark, line);
   try {
-    if (!m_file) {
-      TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();
-      file->OpenFile(m_fileName, 1, 0);  // created when missing, kept
-      file->SeekToEnd();
-      m_file = file;
-    }
+    if (!m_file) m_file = AdvOpenForAppending(m_fileName);
     m_dirty = true;
     m_file->Write(line, sizeof line);
     return true;
@@ -139,11 +134,7 @@ bool TMailedAlerts::Commit(bool caughtUp) {
       return true;
     }
     if (!m_dirty) return true;
-    if (!m_file) {
-      TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();
-      file->OpenFile(m_fileName, 1, 0);
-      m_file = file;
-    }
+    if (!m_file) m_file = AdvOpenForAppending(m_fileName);
     m_file->SetSize(0);
     m_dirty = false;
     return true;

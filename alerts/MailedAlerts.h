@@ -17,9 +17,9 @@
 // hits queued), when the reading again is over; until then a second crash
 // still needs them.
 //
-// A mark is written before the e-mail counts as sent: a crash between the
-// relay's answer and the write can still send one e-mail twice. A marks
-// file that cannot be read or written costs only this protection.
+// The mark is written once the relay has answered, so a crash between the
+// answer and the write can still send one e-mail twice. A marks file that
+// cannot be read or written costs only this protection.
 //
 // Thread safety: Record may be called from any thread (the e-mail
 // dispatcher's); the rest belongs to the main thread. All of it is guarded

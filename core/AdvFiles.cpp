@@ -226,6 +226,13 @@ void AdvSaveFileAtomically(const std::string& fileName,
   }
 }
 
+TAdvRef<TAdvFile> AdvOpenForAppending(const std::string& fileName) {
+  TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();
+  file->OpenFile(fileName, 1, 0);
+  file->SeekToEnd();
+  return file;
+}
+
 std::string AdvReadWholeFile(const std::string& fileName) {
   TAdvRef<TAdvFile> file = AdvNew<TAdvFile>();
   file->OpenFile(fileName, 0, 3);

@@ -135,6 +135,11 @@ void AdvSaveFileAtomically(const std::string& fileName,
 // share 3). Raises the open and read errors.
 std::string AdvReadWholeFile(const std::string& fileName);
 
+// A small file of records opened for adding to: made when missing, its
+// content kept, written by this program alone (mode 1, share 0), the
+// position at its end. Raises the open errors.
+TAdvRef<TAdvFile> AdvOpenForAppending(const std::string& fileName);
+
 // Moves a file that failed to load aside as "<fileName>.bad" (replacing an
 // older one), so defaults saved later never overwrite the bad data. Returns
 // the new name, or an empty text when there was no file or it could not be
