@@ -6,10 +6,10 @@
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/MailedAlerts.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
 #include "core/AdvDates.h"
 #include "mail/EmailTasks.h"
 #include "monitor/HitIndicies.h"
@@ -53,7 +53,7 @@ TSession* FindAlertSession(TUser* user, const TAlert& alert) {
   return index < 0 ? nullptr : user->Sessions().GetSession(index);
 }
 
-void AppendSessionsTable(TAdvStrings& body, const TUser& user, const TSettings& settings,
+void AppendSessionsTable(TAdvStrings& body, const TUser& user, const TEngineSettings& settings,
                          const std::string& unit) {
   const TAdvFormatSettings& format = settings.FormatSettings();
   std::vector<std::vector<std::string>> rows;
@@ -78,7 +78,7 @@ void AppendSessionsTable(TAdvStrings& body, const TUser& user, const TSettings& 
 }
 
 void AppendHitsTable(TAdvStrings& body, const TAlert& alert, THitIndicies& store,
-                     const TSettings& settings, const std::string& unit) {
+                     const TEngineSettings& settings, const std::string& unit) {
   const TAdvFormatSettings& format = settings.FormatSettings();
   TAdvRef<THitReport> report = AdvNew<THitReport>();
   report->BeginFill(static_cast<int>(alert.Hits().MemberCount()));
@@ -106,7 +106,7 @@ void AppendHitsTable(TAdvStrings& body, const TAlert& alert, THitIndicies& store
   body.Add(kAlertMailSupportAddress);
 }
 
-void AppendSitesTable(TAdvStrings& body, const TSession& session, const TSettings& settings,
+void AppendSitesTable(TAdvStrings& body, const TSession& session, const TEngineSettings& settings,
                       const std::string& unit, int64_t divisor) {
   const TAdvFormatSettings& format = settings.FormatSettings();
   std::vector<std::vector<std::string>> rows;
@@ -179,7 +179,7 @@ void AppendTable(TAdvStrings& body, const std::vector<std::string>& headers,
 TAdvRef<TEmailTask> MakeAlertEmail(const TAlertQueueItem& item,
                                    const TAlertActionContext& context) {
   const TAlert& alert = *item.Alert();
-  const TSettings& settings = *context.Settings;
+  const TEngineSettings& settings = *context.Settings;
   TAdvRef<TEmailTask> task = AdvNew<TEmailTask>();
   AddAddresses(item.Tos(), task->Tos());
   AddAddresses(item.Ccs(), task->Ccs());

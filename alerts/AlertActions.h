@@ -26,7 +26,7 @@ class TEmailDispatcher;
 class TEmailTask;
 class TMailedAlerts;
 class THitIndicies;
-class TSettings;
+class TEngineSettings;
 class TTrackingLog;
 class TUsers;
 
@@ -38,7 +38,7 @@ constexpr const char* kAlertMailSupportAddress = "mailto:support@varnex.example"
 // What dispatching needs from the engine. None of the pointers is owned.
 struct TAlertActionContext {
   // Units and formats of the e-mail tables; required for e-mails.
-  const TSettings* Settings = nullptr;
+  const TEngineSettings* Settings = nullptr;
   // Where alert lines go; null writes none.
   TTrackingLog* TrackingLog = nullptr;
   // The activity the e-mail's session and tables come from; null: no user.

@@ -1,7 +1,7 @@
 #include "alerts/AlertSounds.h"
 
 #include "alerts/Alerts.h"
-#include "app/Settings.h"
+#include "alerts/EngineSettings.h"
 #include "core/AdvAscii.h"
 #include "platform/Sounds.h"
 
@@ -25,7 +25,7 @@ std::string_view AlertSoundName(int priority) {
   return PrioritySoundName(uint8_t(priority));
 }
 
-std::string AlertSoundFile(const TSettings& settings, std::string_view name,
+std::string AlertSoundFile(const TEngineSettings& settings, std::string_view name,
                            const std::string& applicationFolder) {
   const int index = settings.Sounds().IndexByKey(name);
   if (index < 0) return {};
@@ -40,7 +40,8 @@ std::string AlertSoundFile(const TSettings& settings, std::string_view name,
   return folder + "Sounds/" + relative;
 }
 
-TAlertSounds::TAlertSounds(const TSettings& settings, std::string applicationFolder, TPlayFile play)
+TAlertSounds::TAlertSounds(const TEngineSettings& settings, std::string applicationFolder,
+                           TPlayFile play)
     : m_settings(settings),
       m_applicationFolder(std::move(applicationFolder)),
       m_play(play ? std::move(play) : TPlayFile(&platform::PlaySoundFile)) {}

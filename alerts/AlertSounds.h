@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-class TSettings;
+class TEngineSettings;
 
 // The sound name of an alert priority; empty for a priority other than 0..2.
 std::string_view AlertSoundName(int priority);
@@ -25,7 +25,7 @@ std::string_view AlertSoundName(int priority);
 // The file the settings give for a sound name, resolved against the
 // application folder as the file comment says; empty when the name has no
 // entry or an empty one.
-std::string AlertSoundFile(const TSettings& settings, std::string_view name,
+std::string AlertSoundFile(const TEngineSettings& settings, std::string_view name,
                            const std::string& applicationFolder);
 
 class TAlertSounds {
@@ -34,7 +34,7 @@ class TAlertSounds {
 
   // `settings` must outlive this object. `play` defaults to the process-wide
   // asynchronous player.
-  TAlertSounds(const TSettings& settings, std::string applicationFolder, TPlayFile play = {});
+  TAlertSounds(const TEngineSettings& settings, std::string applicationFolder, TPlayFile play = {});
 
   // Plays the file stored under `name`, whatever "PlaySound" says.
   void PlayAlertSound(std::string_view name);
@@ -46,7 +46,7 @@ class TAlertSounds {
   const std::string& ApplicationFolder() const { return m_applicationFolder; }
 
  private:
-  const TSettings& m_settings;
+  const TEngineSettings& m_settings;
   std::string m_applicationFolder;
   TPlayFile m_play;
 };

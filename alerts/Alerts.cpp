@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Settings.h"
+#include "alerts/EngineSettings.h"
 #include "core/AdvAscii.h"
 #include "core/AdvFilers.h"
 #include "core/AdvHeldObjects.h"

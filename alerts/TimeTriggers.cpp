@@ -337,7 +337,7 @@ void TTimeRangeTrigger::DropHitsPast(int32_t hitCount) {
       [&](TAdvHashable* entry) { static_cast<TTimeRangeHits*>(entry)->DropHitsPast(hitCount); });
 }
 
-std::string TTimeRangeTrigger::Describe(const TSettings* settings) const {
+std::string TTimeRangeTrigger::Describe(const TEngineSettings* settings) const {
   std::string text = THitTrigger::Describe(settings);
   size_t first = 0;
   size_t last = text.size();

@@ -175,7 +175,7 @@ class TTimeRangeTrigger : public THitTrigger {
   // windows are dropped on every call.
   bool Applies(const TUser& user, const TSession& session, TVexaHit& hit,
                TTriggerContext& context) override;
-  std::string Describe(const TSettings* settings = nullptr) const override;
+  std::string Describe(const TEngineSettings* settings = nullptr) const override;
   void ResetState() override;
   bool IsTimeRange() const override { return true; }
 

@@ -68,7 +68,7 @@ class TAliases;
 class TAlert;
 class THit;
 class THitIndicies;
-class TSettings;
+class TEngineSettings;
 
 class TTrackingLog : public TAdvObject {
   ADV_CLASS(TTrackingLog)
@@ -93,7 +93,7 @@ class TTrackingLog : public TAdvObject {
   // the department table serves the department filter; the hit store gives
   // an alert's latest hit. Each may be null (no alias, everybody in
   // "Miscellaneous", alert lines without a hit).
-  void SetSettings(const TSettings* settings) { m_settings = settings; }
+  void SetSettings(const TEngineSettings* settings) { m_settings = settings; }
   void SetUserNames(TAliases* userNames) { m_userNames = userNames; }
   void SetDepartments(TAliases* departments) { m_departments = departments; }
   void SetHitStore(THitIndicies* store) { m_hitStore = store; }
@@ -209,7 +209,7 @@ class TTrackingLog : public TAdvObject {
   // Opens the marks file for appending, unless it is open; raises.
   void OpenMarks();
 
-  const TSettings* m_settings = nullptr;
+  const TEngineSettings* m_settings = nullptr;
   TAliases* m_userNames = nullptr;
   TAliases* m_departments = nullptr;
   THitIndicies* m_hitStore = nullptr;
@@ -217,9 +217,9 @@ class TTrackingLog : public TAdvObject {
   TErrorHandler m_onError;
   bool m_losing = false;  // lines lost, and none written since
   std::optional<uint32_t> m_toldTick;
-  std::string m_marksPath;                   // empty: no marks kept
-  TAdvRef<TAdvFile> m_marks;                 // open while marks are appended
-  std::unordered_set<uint64_t> m_marked;     // paths marked since the last commit, hashed
+  std::string m_marksPath;                // empty: no marks kept
+  TAdvRef<TAdvFile> m_marks;              // open while marks are appended
+  std::unordered_set<uint64_t> m_marked;  // paths marked since the last commit, hashed
 
   std::vector<std::unique_ptr<TOpenFile>> m_files;  // at most kMaxOpenFiles
   TOpenFile* m_current = nullptr;                   // the file of the last line, in m_files or null

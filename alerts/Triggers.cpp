@@ -4,7 +4,7 @@
 
 #include "activity/Sessions.h"
 #include "activity/Users.h"
-#include "app/Settings.h"
+#include "alerts/EngineSettings.h"
 #include "core/AdvAscii.h"
 #include "core/AdvDates.h"
 #include "core/AdvFilers.h"
@@ -146,7 +146,7 @@ int64_t SizeInMetric(int64_t bytes, uint8_t metric) {
   return int64_t(std::nearbyint(double(bytes) / double(MetricDivisor(metric))));
 }
 
-std::string DurationText(int64_t seconds, const TSettings* settings) {
+std::string DurationText(int64_t seconds, const TEngineSettings* settings) {
   if (settings) return settings->FormatElapsedSecondsWithUnit(seconds);
   return ElapsedText(seconds * 1000);
 }
@@ -232,7 +232,7 @@ std::string TTrigger::FinishDescription(const std::string& text) {
   return result;
 }
 
-std::string TTrigger::Describe(const TSettings* settings) const {
+std::string TTrigger::Describe(const TEngineSettings* settings) const {
   std::string text;
   DescribeSizes(text);
   DescribeUsers(text);
@@ -357,7 +357,7 @@ bool THitTrigger::Applies(const TUser& user, const TSession& session, TVexaHit& 
   return BaseConditions(user, hit) && HitConditions(hit);
 }
 
-std::string THitTrigger::DescribeRaw(const TSettings* settings) const {
+std::string THitTrigger::DescribeRaw(const TEngineSettings* settings) const {
   std::string text;
   DescribeSizes(text);
   DescribeUsers(text);
@@ -373,7 +373,7 @@ std::string THitTrigger::DescribeRaw(const TSettings* settings) const {
   return text;
 }
 
-std::string THitTrigger::Describe(const TSettings* settings) const {
+std::string THitTrigger::Describe(const TEngineSettings* settings) const {
   return FinishDescription(DescribeRaw(settings));
 }
 
@@ -431,7 +431,7 @@ bool TSessionTrigger::Applies(const TUser& user, const TSession& session, TVexaH
   return elapsed >= m_time;
 }
 
-std::string TSessionTrigger::Describe(const TSettings* settings) const {
+std::string TSessionTrigger::Describe(const TEngineSettings* settings) const {
   std::string text;
   DescribeSizes(text);
   if (m_time > 0)

@@ -35,7 +35,7 @@ class TGroups;
 class THitIndicies;
 class TProfileFilter;
 class TSession;
-class TSettings;
+class TEngineSettings;
 class TUser;
 class TVexaHit;
 
@@ -78,7 +78,7 @@ struct TTriggerContext {
   // The current local date-time; 0 reads the program's clock.
   double Now = 0;
   // Units for descriptions (durations); null uses the H:M:S clock form.
-  const TSettings* Settings = nullptr;
+  const TEngineSettings* Settings = nullptr;
 
   // Forgets the previous hit's number; call before evaluating a new hit.
   void BeginHit() { m_hitNumber = -1; }
@@ -169,7 +169,7 @@ class TTrigger : public TAdvNamed {
                        TTriggerContext& context);
   // The text shown with the alert. Durations follow the settings' unit
   // (the H:M:S clock without settings).
-  virtual std::string Describe(const TSettings* settings = nullptr) const;
+  virtual std::string Describe(const TEngineSettings* settings = nullptr) const;
   // Whether the alert collects hit numbers (hit and time-range triggers).
   virtual bool CountsHits() const { return false; }
   // Drops evaluation state (time-range windows); nothing here.
@@ -259,7 +259,7 @@ class THitTrigger : public TTrigger {
 
   bool Applies(const TUser& user, const TSession& session, TVexaHit& hit,
                TTriggerContext& context) override;
-  std::string Describe(const TSettings* settings = nullptr) const override;
+  std::string Describe(const TEngineSettings* settings = nullptr) const override;
   bool CountsHits() const override { return true; }
 
   // Conditions 2 to 7 of a hit trigger (sites, files, keywords, ports,
@@ -281,7 +281,7 @@ class THitTrigger : public TTrigger {
   ~THitTrigger() override;
 
   // The hit trigger's text before it is finished (no capital, no ".").
-  std::string DescribeRaw(const TSettings* settings) const;
+  std::string DescribeRaw(const TEngineSettings* settings) const;
 
  private:
   TAdvRef<TAdvStrings> m_sites;  // the owned parts are never null
@@ -309,7 +309,7 @@ class TSessionTrigger : public TTrigger {
   // elapsed time with Overall) at least Time.
   bool Applies(const TUser& user, const TSession& session, TVexaHit& hit,
                TTriggerContext& context) override;
-  std::string Describe(const TSettings* settings = nullptr) const override;
+  std::string Describe(const TEngineSettings* settings = nullptr) const override;
 
   void Assign(const TAdvObject& source) override;
   // After the trigger's: "Time".

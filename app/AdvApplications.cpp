@@ -58,11 +58,6 @@ int TAdvApplication::Execute() {
   return m_started ? 0 : 1;
 }
 
-std::string TAdvApplication::ErrorText(const std::exception& error) {
-  if (const auto* advanced = dynamic_cast<const EAdvanced*>(&error)) return advanced->BareMessage();
-  return error.what();
-}
-
 void TAdvApplication::HandleException(const std::exception& error) {}
 
 std::string TAdvApplication::ExeName() const {

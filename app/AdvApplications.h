@@ -70,10 +70,6 @@ class TAdvApplication : public TAdvPersistent {
   // True once Initialise completed; Finalise saves only then.
   bool Started() const { return m_started; }
 
-  // The text HandleException shows for `error`: the plain message of the
-  // library's own errors, what() of any other.
-  static std::string ErrorText(const std::exception& error);
-
  protected:
   ~TAdvApplication() override;
   void SetStarted(bool value) { m_started = value; }

@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/IdleWatch.h"
+#include "app/StatusFeed.h"
 #include "app/VexaWindows.h"
 #include "core/AdvObjects.h"
-
-class TMonitorFolder;
 
 class TConsoleWindows : public TVexaWindows {
  public:
@@ -41,11 +41,11 @@ class TConsoleWindows : public TVexaWindows {
   void ShowStartupText(const std::string& text) override;
   void ShowError(const std::string& title, const std::string& text) override;
   bool Confirm(const std::string& title, const std::string& question) override { return false; }
-  void Started(TVexa& application, bool anyInputEnabled) override;
-  void Refresh(TVexa& application, bool alertRaised) override;
+  void Started(TVexaCommands& application, bool anyInputEnabled) override;
+  void Refresh(TVexaCommands& application, bool alertRaised) override;
   // Lines on a console show no user lists.
   bool ShowsUserReports() const override { return false; }
-  void Ticked(TVexa& application, bool backlog) override;
+  void Ticked(TVexaCommands& application, bool backlog) override;
   void Wait(uint32_t milliseconds) override;
   void CloseWindows() override;
 
@@ -61,10 +61,9 @@ class TConsoleWindows : public TVexaWindows {
   static std::string OneLine(const std::string& text);
 
  private:
-  void PrintNewAlerts(TVexa& application);
-  void PrintNewIssues(TVexa& application);
-  bool IsIdle(TVexa& application);
-  void DrawProgress(TVexa& application);
+  void PrintNewAlerts(TVexaCommands& application);
+  void PrintNewIssues(TVexaCommands& application);
+  void DrawProgress(TVexaCommands& application);
   void ClearProgress();
 
   std::ostream& m_out;
@@ -77,26 +76,8 @@ class TConsoleWindows : public TVexaWindows {
   int64_t m_alerts = 0;
   int64_t m_issues = 0;
   int64_t m_errors = 0;
-  // Alerts already printed and still listed, by identity, sorted by address
-  // (held, so an address is not reused by a new alert while it is remembered).
-  std::vector<TAdvRef<TAdvObject>> m_printedAlerts;
-  // The groups' generation m_printedAlerts was made from (none yet).
-  std::optional<uint64_t> m_printedGeneration;
-  bool m_printing = true;  // false while the alerts known at start are noted
-  std::set<std::string> m_openIssues;
-
-  // Until-idle: when the queues were last seen busy (or the run started).
-  double m_idleMark = 0;
-  double m_firstIdleCheck = 0;  // when IsIdle first ran
-  // Per input: the passes seen to end since its mark, and the unread bytes
-  // they left.
-  struct TPassesSeen {
-    double Mark = 0;
-    double LastRead = 0;
-    int Passes = 0;
-    int64_t Backlog = 0;
-  };
-  std::map<const TMonitorFolder*, TPassesSeen> m_passesSeen;
+  TStatusFeed m_feed;
+  TIdleWatch m_idle;
 
   // Progress.
   uint32_t m_lastDraw = 0;

@@ -6,8 +6,10 @@
 #include <functional>
 #include <optional>
 
+#include "alerts/Alerts.h"
 #include "alerts/Triggers.h"
 #include "app/ConsoleWindows.h"
+#include "app/InputChecks.h"
 #include "app/SettingFields.h"
 #include "app/Settings.h"
 #include "app/StateFiles.h"
@@ -15,10 +17,12 @@
 #include "core/AdvAscii.h"
 #include "core/AdvPaths.h"
 #include "core/AdvStrings.h"
+#include "core/AdvTexts.h"
+#include "core/ErrorTexts.h"
+#include "engine/Monitors.h"
 #include "monitor/LoaderStates.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/Monitors.h"
 #include "platform/Signals.h"
 
 namespace {
@@ -88,29 +92,6 @@ uint32_t ParseTimer(const std::string& text) {
   return value;
 }
 
-// An absolute folder path with one trailing delimiter, as inputs name it.
-std::string InputFolderPath(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(folder, error);
-  if (error) path = folder;
-  std::string text = path.lexically_normal().string();
-  return IncludeTrailingDelimiter(text);
-}
-
-// The folder a path names once links are followed, with a trailing
-// delimiter; the path itself when it cannot be resolved.
-std::string RealFolderPath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path real =
-      std::filesystem::canonical(ExcludeTrailingDelimiter(path), error);
-  return error ? path : IncludeTrailingDelimiter(real.string());
-}
-
-// Whether `inner` lies below `outer` (both real folder paths).
-bool LiesWithin(const std::string& inner, const std::string& outer) {
-  return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
-}
-
 std::string YesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -161,8 +142,7 @@ int Guarded(TCommandSession& session, const std::function<int()>& body) {
   } catch (const TUsageError&) {
     throw;
   } catch (const std::exception& error) {
-    session.Err() << "error: " << TConsoleWindows::OneLine(TAdvApplication::ErrorText(error))
-                  << std::endl;
+    session.Err() << "error: " << TConsoleWindows::OneLine(ErrorText(error)) << std::endl;
     return kFailed;
   }
 }
@@ -191,52 +171,25 @@ int InputAdd(TCommandSession& session, TArguments& args) {
   if (!session.Load()) return kFailed;
   return Guarded(session, [&] {
     TVexa& app = session.App();
-    const std::string path = InputFolderPath(folder);
-    if (!FolderExists(ExcludeTrailingDelimiter(path))) {
-      session.Err() << "error: Folder '" << path << "' does not exist" << std::endl;
-      return kFailed;
-    }
+    const std::string path = TInputChecks::InputFolderPath(folder);
     TMonitorFolders& inputs = app.Monitor().Inputs();
-    if (inputs.FindByPath(path)) {
-      session.Err() << "error: Input '" << path << "' exists already" << std::endl;
+    const TInputCheck where = TInputChecks::CheckFolder(inputs, path, !noRecurse);
+    if (where.Refused()) {
+      session.Err() << "error: " << where.Error << std::endl;
       return kFailed;
-    }
-    // Two inputs that reach one file count each of its lines twice: one
-    // folder under two names (a link) is refused as the same name is; a
-    // folder within another input that reads its sub-folders may be meant
-    // (masks that take other files), so that is only told.
-    const std::string real = RealFolderPath(path);
-    std::vector<std::string> overlaps;
-    for (int i = 0; i < inputs.Count(); ++i) {
-      const TFolder& other = inputs.Input(i)->Folder();
-      const std::string otherReal = RealFolderPath(other.Name());
-      if (otherReal == real) {
-        session.Err() << "error: Folder '" << path << "' is the folder of input '" << other.Name()
-                      << "'" << std::endl;
-        return kFailed;
-      }
-      if (other.Recurse() && LiesWithin(real, otherReal))
-        overlaps.push_back("warning: Folder '" + path + "' lies within input '" + other.Name() +
-                           "', which reads its sub-folders: lines that both masks take are "
-                           "counted twice");
-      if (!noRecurse && LiesWithin(otherReal, real))
-        overlaps.push_back("warning: Input '" + other.Name() + "' lies within folder '" + path +
-                           "', whose sub-folders the new input reads: lines that both masks "
-                           "take are counted twice");
     }
     TLoaderClasses& loaders = app.Monitor().LoaderClasses();
     const std::string name = loaderName ? *loaderName : app.Settings().Loader();
-    if (loaders.IndexOfName(name) < 0) {
-      std::string known;
-      for (int i = 0; i < loaders.Count(); ++i) known += (i ? ", " : "") + loaders.NameAt(i);
-      session.Err() << "error: No loader named '" << name
-                    << "' (loaders: " << (known.empty() ? "none found" : known) << ")" << std::endl;
+    const TInputCheck loader = TInputChecks::CheckLoader(loaders, name);
+    if (loader.Refused()) {
+      session.Err() << "error: " << loader.Error << std::endl;
       return kFailed;
     }
-    for (const std::string& overlap : overlaps) session.Err() << overlap << std::endl;
+    for (const std::string& warning : where.Warnings)
+      session.Err() << "warning: " << warning << std::endl;
     TAdvRef<TMonitorFolder> input = AdvNew<TMonitorFolder>();
     TAdvRef<TFolder> root(new TFolder(path));
-    root->SetMask(mask ? *mask : "*");
+    root->SetMask(mask ? *mask : TInputChecks::kDefaultMask);
     root->SetRecurse(!noRecurse);
     input->SetFolder(root.Detach());
     input->SetLoader(AdvCreate<TLoader>(loaders.GetByName(name)).Detach());
@@ -246,10 +199,7 @@ int InputAdd(TCommandSession& session, TArguments& args) {
     input->SetTimer(timer);
     // A new input reads what its folder holds already, unless told to
     // start from the end of it.
-    if (fromEnd)
-      input->SkipToEnd();
-    else
-      input->Rescan();
+    TInputChecks::SetStart(*input, fromEnd);
     inputs.Add(input.Detach());
     SaveInputs(app);
     session.Out() << "Added input " << path << std::endl;
@@ -280,7 +230,7 @@ int InputRemove(TCommandSession& session, TArguments& args) {
   if (!session.Load()) return kFailed;
   return Guarded(session, [&] {
     TMonitorFolders& inputs = session.App().Monitor().Inputs();
-    const std::string path = InputFolderPath(folder);
+    const std::string path = TInputChecks::InputFolderPath(folder);
     for (int i = 0; i < inputs.Count(); ++i) {
       if (!SameTextAscii(inputs.Input(i)->Folder().Name(), path)) continue;
       inputs.DeleteInput(i);
@@ -331,17 +281,6 @@ int SettingSet(TCommandSession& session, TArguments& args) {
 
 // --- trigger ---------------------------------------------------------------
 
-const char* PriorityName(uint8_t priority) {
-  switch (priority) {
-    case 0:
-      return "low";
-    case 1:
-      return "medium";
-    default:
-      return "high";
-  }
-}
-
 // Splits "a@x;b@y" and checks each address; raises a usage error for one
 // that no relay would take.
 std::vector<std::string> ParseAddresses(const std::string& text) {
@@ -379,7 +318,7 @@ int TriggerCommand(TCommandSession& session, const std::string& sub, TArguments&
       for (int j = 0; j < trigger.Tos().Count(); ++j)
         to += (j ? ";" : "") + trigger.Tos().GetItem(j);
       session.Out() << trigger.Name() << "\tkind=" << TypeName(&trigger)
-                    << " priority=" << PriorityName(trigger.Priority())
+                    << " priority=" << LowerAscii(PriorityName(trigger.Priority()))
                     << " enabled=" << YesNo(trigger.Enabled())
                     << " notify=" << (trigger.Notify() ? (to.empty() ? "yes" : to) : "no")
                     << std::endl;

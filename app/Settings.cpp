@@ -28,23 +28,13 @@ void DefineOwned(TAdvFiler& filer, const char* name, TAdvRef<T>& part) {
   if (!part) part = AdvNew<T>();
 }
 
-void AddDefaultSounds(TAdvStringMatch& sounds) {
-  sounds.Clear();
-  sounds.Add(kSoundKeyLow, "Sounds\\Low.wav");
-  sounds.Add(kSoundKeyMedium, "Sounds\\Medium.wav");
-  sounds.Add(kSoundKeyHigh, "Sounds\\High.wav");
-  sounds.Add(kSoundKeyInputIssue, "Sounds\\High.wav");
-}
-
 }  // namespace
 
 TSettings::TSettings()
     : m_positions(AdvNew<TVexaPositions>()),
-      m_sounds(AdvNew<TAdvStringMatch>()),
       m_grids(AdvNew<TVexaGrids>()),
       m_docks(AdvNew<TVexaDocks>()),
-      m_alerts(AdvNew<TVexaDocks>()),
-      m_trackingLogFilterCriteria(AdvNew<TAdvStrings>()) {
+      m_alerts(AdvNew<TVexaDocks>()) {
   SetDefaults();
 }
 
@@ -53,13 +43,10 @@ void TSettings::SetDefaults() {
   m_showStatus = true;
   m_showActive = true;
   m_showIdle = true;
-  m_sortRecent = true;
   m_statusOnTop = false;
   m_statusVisible = true;
   m_autoHide = 0;
-  m_size = kSizeKilobytes;
-  m_duration = kDurationClock;
-  m_threshold = 300;
+  SetEngineDefaults();
 
   m_positions->Clear();
   const TScreenArea desktop = DesktopArea();
@@ -72,10 +59,7 @@ void TSettings::SetDefaults() {
   m_loader = kDefaultLoaderName;
   m_sidebar = true;
   m_option = 0;
-  m_playSound = true;
-  AddDefaultSounds(*m_sounds);
   m_grids->Clear();
-  m_purgeAge = 86400000;
   m_syncData = false;
   m_emails = NewEmailSettings();
   m_font = "Tahoma";
@@ -84,21 +68,6 @@ void TSettings::SetDefaults() {
   m_checkUpdatesOnStart = true;
   m_showBars = false;
   m_showAlertIP = false;
-  m_purgeMode = kPurgeByAge;
-  m_trackingLogFilterMode = kTrackAll;
-  m_trackingLogFilterCriteria->Clear();
-  m_trackingLogActivity = false;
-  m_trackingLogAlerts = false;
-  m_trackingLogLocation.clear();
-  m_trackingLogPerUser = false;
-  m_failedInputRetryTime = 60;
-}
-
-std::string TSettings::SoundForPriority(int priority) const {
-  static const char* const kKeys[] = {kSoundKeyLow, kSoundKeyMedium, kSoundKeyHigh};
-  if (priority < 0 || priority > 2) return {};
-  const int index = m_sounds->IndexByKey(kKeys[priority]);
-  return index < 0 ? std::string() : m_sounds->GetValue(index);
 }
 
 std::string TSettings::FontToUse(TAdvFunctionRef<bool(const std::string& name)> installed) const {
@@ -108,34 +77,26 @@ std::string TSettings::FontToUse(TAdvFunctionRef<bool(const std::string& name)> 
   return m_font;
 }
 
-std::string TSettings::InputIssueSound() const {
-  const int index = m_sounds->IndexByKey(kSoundKeyInputIssue);
-  return index < 0 ? std::string() : m_sounds->GetValue(index);
-}
-
 void TSettings::Assign(const TAdvObject& source) {
   TAdvPersistent::Assign(source);
   const auto& other = static_cast<const TSettings&>(source);
   if (&other == this) return;
+  // The format settings are the machine's, not the file's: kept.
+  const TAdvFormatSettings format = m_format;
+  TEngineSettings::operator=(other);
+  m_format = format;
   m_flash = other.m_flash;
   m_showStatus = other.m_showStatus;
   m_showActive = other.m_showActive;
   m_showIdle = other.m_showIdle;
-  m_sortRecent = other.m_sortRecent;
   m_statusOnTop = other.m_statusOnTop;
   m_statusVisible = other.m_statusVisible;
   m_autoHide = other.m_autoHide;
-  m_size = other.m_size;
-  m_duration = other.m_duration;
-  m_threshold = other.m_threshold;
   m_positions->Assign(*other.m_positions);
   m_loader = other.m_loader;
   m_sidebar = other.m_sidebar;
   m_option = other.m_option;
-  m_playSound = other.m_playSound;
-  m_sounds->Assign(*other.m_sounds);
   m_grids->Assign(*other.m_grids);
-  m_purgeAge = other.m_purgeAge;
   m_syncData = other.m_syncData;
   m_emails.Reset(other.m_emails ? static_cast<TAdvPersistent*>(other.m_emails->Clone()) : nullptr);
   m_font = other.m_font;
@@ -144,14 +105,6 @@ void TSettings::Assign(const TAdvObject& source) {
   m_checkUpdatesOnStart = other.m_checkUpdatesOnStart;
   m_showBars = other.m_showBars;
   m_showAlertIP = other.m_showAlertIP;
-  m_purgeMode = other.m_purgeMode;
-  m_trackingLogFilterMode = other.m_trackingLogFilterMode;
-  m_trackingLogFilterCriteria->Assign(*other.m_trackingLogFilterCriteria);
-  m_trackingLogActivity = other.m_trackingLogActivity;
-  m_trackingLogAlerts = other.m_trackingLogAlerts;
-  m_trackingLogLocation = other.m_trackingLogLocation;
-  m_trackingLogPerUser = other.m_trackingLogPerUser;
-  m_failedInputRetryTime = other.m_failedInputRetryTime;
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alerts/EngineSettings.h"
 #include "app/Palettes.h"
 #include "app/SettingsLists.h"
 #include "app/SettingsViews.h"
@@ -31,54 +32,12 @@
 #include "core/AdvStringMatches.h"
 #include "core/AdvStrings.h"
 
-// Unit for byte counts ("Size").
-constexpr uint8_t kSizeBytes = 0;
-constexpr uint8_t kSizeKilobytes = 1;
-constexpr uint8_t kSizeMegabytes = 2;
-constexpr uint8_t kSizeGigabytes = 3;
-constexpr uint8_t kSizeUnitCount = 4;
-
-// Unit for elapsed times ("Duration").
-constexpr uint8_t kDurationClock = 0;  // H:M:S
-constexpr uint8_t kDurationHours = 1;
-constexpr uint8_t kDurationMinutes = 2;
-constexpr uint8_t kDurationSeconds = 3;
-constexpr uint8_t kDurationMilliseconds = 4;
-constexpr uint8_t kDurationUnitCount = 5;
-
-// Display names for the options dialog (long) and for column captions and
-// values (short); a unit out of range reads as the default unit.
-std::string_view SizeUnitLongName(uint8_t unit);
-std::string_view SizeUnitShortName(uint8_t unit);
-// 1, 1024, 1048576, 1073741824.
-int64_t SizeUnitDivisor(uint8_t unit);
-std::string_view DurationUnitLongName(uint8_t unit);
-std::string_view DurationUnitShortName(uint8_t unit);
-// Milliseconds per unit; 0 for H:M:S, which is written as a clock.
-int64_t DurationUnitDivisor(uint8_t unit);
-
-// "PurgeMode".
-constexpr uint8_t kPurgeByAge = 0;        // older than "PurgeAge"
-constexpr uint8_t kPurgeBeforeToday = 1;  // older than the start of the current day
-
-// "TrackingLogFilterMode".
-constexpr uint8_t kTrackAll = 0;
-constexpr uint8_t kTrackListedUsers = 1;
-constexpr uint8_t kTrackListedDepartments = 2;
-
-// The keys of "Sounds": the three alert priorities (0 Low, 1 Medium, 2 High)
-// and input issues.
-constexpr const char* kSoundKeyLow = "Low Priority Alert";
-constexpr const char* kSoundKeyMedium = "Medium Priority Alert";
-constexpr const char* kSoundKeyHigh = "High Priority Alert";
-constexpr const char* kSoundKeyInputIssue = "Input Issue Alert";
-
 // The settings file in the settings folder.
 constexpr const char* kSettingsFileName = "Vexa22.Settings";
 // The product-family word, the default "Loader".
 constexpr const char* kDefaultLoaderName = "Varnex";
 
-class TSettings : public TAdvPersistent {
+class TSettings : public TAdvPersistent, public TEngineSettings {
   ADV_CLASS(TSettings)
 
   // Every field at its default (SetDefaults).
@@ -96,8 +55,6 @@ class TSettings : public TAdvPersistent {
   void SetShowActive(bool value) { m_showActive = value; }
   bool ShowIdle() const { return m_showIdle; }
   void SetShowIdle(bool value) { m_showIdle = value; }
-  bool SortRecent() const { return m_sortRecent; }
-  void SetSortRecent(bool value) { m_sortRecent = value; }
   bool StatusOnTop() const { return m_statusOnTop; }
   void SetStatusOnTop(bool value) { m_statusOnTop = value; }
   bool StatusVisible() const { return m_statusVisible; }
@@ -107,26 +64,6 @@ class TSettings : public TAdvPersistent {
   void SetAutoHide(uint32_t value) { m_autoHide = value; }
   bool ShowAlertIP() const { return m_showAlertIP; }
   void SetShowAlertIP(bool value) { m_showAlertIP = value; }
-
-  // --- Units; a stored value out of range reads as the default unit
-  uint8_t SizeUnit() const { return m_size; }
-  void SetSizeUnit(uint8_t unit) { m_size = unit < kSizeUnitCount ? unit : kSizeKilobytes; }
-  uint8_t DurationUnit() const { return m_duration; }
-  void SetDurationUnit(uint8_t unit) {
-    m_duration = unit < kDurationUnitCount ? unit : kDurationClock;
-  }
-
-  // --- Activity and retention
-  // Session threshold in seconds.
-  int64_t Threshold() const { return m_threshold; }
-  void SetThreshold(int64_t seconds) { m_threshold = seconds; }
-  // Milliseconds of data kept when PurgeMode is kPurgeByAge.
-  int64_t PurgeAge() const { return m_purgeAge; }
-  void SetPurgeAge(int64_t milliseconds) { m_purgeAge = milliseconds; }
-  uint8_t PurgeMode() const { return m_purgeMode; }
-  void SetPurgeMode(uint8_t mode) { m_purgeMode = mode; }
-  uint32_t FailedInputRetryTime() const { return m_failedInputRetryTime; }
-  void SetFailedInputRetryTime(uint32_t seconds) { m_failedInputRetryTime = seconds; }
 
   // --- Configuration window, options, summary window
   const std::string& Loader() const { return m_loader; }
@@ -148,32 +85,8 @@ class TSettings : public TAdvPersistent {
   // when none is (the toolkit then falls back on its own).
   std::string FontToUse(TAdvFunctionRef<bool(const std::string& name)> installed) const;
 
-  // --- Sounds
-  bool PlaySound() const { return m_playSound; }
-  void SetPlaySound(bool value) { m_playSound = value; }
-  // Sound file by key (see the kSoundKey names).
-  TAdvStringMatch& Sounds() const { return *m_sounds; }
-  // The value stored for alert priority 0..2 (Low, Medium, High); empty for
-  // another priority or a missing key.
-  std::string SoundForPriority(int priority) const;
-  // The value stored for input issues; empty when missing.
-  std::string InputIssueSound() const;
-
   // --- Mail: the mail unit's settings object, or null (see the file comment)
   TAdvPersistent* Emails() const { return m_emails.Get(); }
-
-  // --- Tracking log
-  uint8_t TrackingLogFilterMode() const { return m_trackingLogFilterMode; }
-  void SetTrackingLogFilterMode(uint8_t mode) { m_trackingLogFilterMode = mode; }
-  TAdvStrings& TrackingLogFilterCriteria() const { return *m_trackingLogFilterCriteria; }
-  bool TrackingLogActivity() const { return m_trackingLogActivity; }
-  void SetTrackingLogActivity(bool value) { m_trackingLogActivity = value; }
-  bool TrackingLogAlerts() const { return m_trackingLogAlerts; }
-  void SetTrackingLogAlerts(bool value) { m_trackingLogAlerts = value; }
-  const std::string& TrackingLogLocation() const { return m_trackingLogLocation; }
-  void SetTrackingLogLocation(const std::string& folder) { m_trackingLogLocation = folder; }
-  bool TrackingLogPerUser() const { return m_trackingLogPerUser; }
-  void SetTrackingLogPerUser(bool value) { m_trackingLogPerUser = value; }
 
   // --- Remembered layout
   TVexaPositions& Positions() const { return *m_positions; }
@@ -203,40 +116,6 @@ class TSettings : public TAdvPersistent {
   // Records whether a status-window group is collapsed.
   void StoreGroupCollapsed(std::string_view group, bool expanded);
 
-  // --- Formatting, by the units above and the format settings
-  // Separators the formatters use; the program's fixed defaults at first.
-  const TAdvFormatSettings& FormatSettings() const { return m_format; }
-  void SetFormatSettings(const TAdvFormatSettings& format) { m_format = format; }
-
-  // A count with thousands separators and no decimals.
-  std::string FormatCount(int64_t count) const;
-  // Milliseconds in the Duration unit: hours with 3 decimals, minutes with
-  // 2, seconds with 1, milliseconds with none, or the clock form
-  // "hh:mm:ss" (hours not limited) where anything under a second reads
-  // "< 00:00:01".
-  std::string FormatElapsed(int64_t milliseconds) const;
-  std::string FormatElapsedSeconds(int64_t seconds) const;
-  // FormatElapsedSeconds and, unless the unit is H:M:S, a blank and the
-  // short unit.
-  std::string FormatElapsedSecondsWithUnit(int64_t seconds) const;
-  // Bytes in the Size unit with as many decimals as the unit's number.
-  std::string FormatSize(int64_t bytes) const;
-  // FormatSize, a blank and the short unit.
-  std::string FormatSizeWithUnit(int64_t bytes) const;
-  // "<caption> (<short duration unit>)", e.g. "Elapsed (H:M:S)".
-  std::string ElapsedCaption(std::string_view caption) const;
-  // "<caption> (<short size unit>)", e.g. "Size (KB)".
-  std::string SizeCaption(std::string_view caption) const;
-
-  // --- Purge cut-off at `now` (a local date-time; the program's clock when
-  // not given). By age: now less PurgeAge; before today: today's midnight;
-  // any other mode: the zero date (nothing purged).
-  double PurgeCutoff() const;
-  double PurgeCutoff(double now) const;
-  // The same instant in whole seconds on the date-time scale.
-  int64_t PurgeCutoffSeconds() const;
-  int64_t PurgeCutoffSeconds(double now) const;
-
   // Copies every value and owned list (not the palette, not the format
   // settings).
   void Assign(const TAdvObject& source) override;
@@ -263,21 +142,14 @@ class TSettings : public TAdvPersistent {
   bool m_showStatus;
   bool m_showActive;
   bool m_showIdle;
-  bool m_sortRecent;
   bool m_statusOnTop;
   bool m_statusVisible;
   uint32_t m_autoHide;
-  uint8_t m_size;
-  uint8_t m_duration;
-  int64_t m_threshold;
   TAdvRef<TVexaPositions> m_positions;  // the owned parts are never null
   std::string m_loader;
   bool m_sidebar;
   int32_t m_option;
-  bool m_playSound;
-  TAdvRef<TAdvStringMatch> m_sounds;
   TAdvRef<TVexaGrids> m_grids;
-  int64_t m_purgeAge;
   bool m_syncData;
   TAdvRef<TAdvPersistent> m_emails;  // null until the mail unit's class is registered
   std::string m_font;
@@ -286,19 +158,10 @@ class TSettings : public TAdvPersistent {
   bool m_checkUpdatesOnStart;
   bool m_showBars;
   bool m_showAlertIP;
-  uint8_t m_purgeMode;
-  uint8_t m_trackingLogFilterMode;
-  TAdvRef<TAdvStrings> m_trackingLogFilterCriteria;
-  bool m_trackingLogActivity;
-  bool m_trackingLogAlerts;
-  std::string m_trackingLogLocation;
-  bool m_trackingLogPerUser;
-  uint32_t m_failedInputRetryTime;
 
   // Colours read from a file, given to the palette when reading ends.
   TVexaPalette m_readPalette;
   bool m_paletteRead = false;
-  TAdvFormatSettings m_format = DefaultFormatSettings();
 };
 
 // A sound value as a file name: one beginning with "Sounds\" lies in the

@@ -22,6 +22,7 @@
 #include "core/AdvPaths.h"
 #include "core/AdvShell.h"
 #include "core/AdvXMLFilers.h"
+#include "core/ErrorTexts.h"
 #include "monitor/LoaderLibraries.h"
 #include "monitor/LoaderStates.h"
 #include "monitor/MonitorFolders.h"
@@ -65,7 +66,7 @@ bool TrySave(std::vector<std::string>& problems, F&& save) {
     save();
     return true;
   } catch (const std::exception& error) {
-    problems.push_back(TAdvApplication::ErrorText(error));
+    problems.push_back(ErrorText(error));
     return false;
   }
 }

@@ -4,6 +4,9 @@
 // application object never reaches a window any other way, so it runs and
 // is tested without a display.
 //
+// The windows reach back through TVexaCommands (VexaCommands.h), which
+// Started, Refresh and Ticked hand them.
+//
 // Thread safety: every call comes from the main thread, the one that runs
 // the application object.
 #pragma once
@@ -11,8 +14,9 @@
 #include <cstdint>
 #include <string>
 
-class TVexa;
+class TAlert;
 class TSettings;
+class TVexaCommands;
 
 class TVexaWindows {
  public:
@@ -27,7 +31,7 @@ class TVexaWindows {
   // Start-up completed: create the controller (tray icon and menu) and show
   // the status window, and the configuration window too when no input is
   // enabled.
-  virtual void Started(TVexa& application, bool anyInputEnabled) {}
+  virtual void Started(TVexaCommands& application, bool anyInputEnabled) {}
 
   // --- Messages
   // An error box with this title and text.
@@ -39,19 +43,44 @@ class TVexaWindows {
   // A display refresh (every 500 ms): update the open windows from the
   // engine's status; `alertRaised` tells whether an alert was raised since
   // the last refresh.
-  virtual void Refresh(TVexa& application, bool alertRaised) {}
+  virtual void Refresh(TVexaCommands& application, bool alertRaised) {}
   // Whether a view shows the active and idle users: without one the
   // refresh leaves those reports empty.
   virtual bool ShowsUserReports() const { return true; }
   // After every timer tick; `backlog` tells whether hits still wait.
-  virtual void Ticked(TVexa& application, bool backlog) {}
+  virtual void Ticked(TVexaCommands& application, bool backlog) {}
   // Waits up to `milliseconds` for the next tick, handling the interface's
-  // own events meanwhile (0: only those already waiting).
-  virtual void Wait(uint32_t milliseconds) = 0;
+  // own events meanwhile (0: only those already waiting). Only a program
+  // whose loop is the application's Run calls it (the console); the desktop
+  // program's own event loop calls Tick instead. By default it sleeps.
+  virtual void Wait(uint32_t milliseconds);
+
+  // --- The windows behind the program-wide commands. Each default tells
+  // the user plainly that this program has no such window.
+  virtual void ShowStatusWindow() { NotAvailable("The status window"); }
+  virtual void ShowSummary(const std::string& name) { NotAvailable("The summary window"); }
+  virtual void ShowConfiguration() { NotAvailable("The configuration window"); }
+  virtual void ShowOptions() { NotAvailable("The options dialog"); }
+  virtual void ShowAbout() { NotAvailable("The about box"); }
+  virtual void ShowHelp() { NotAvailable("The help"); }
+  virtual void ShowLatestAlert(TAlert* alert) { NotAvailable("The alert details"); }
+  // kind: 0 users, 1 alerts, 2 issues (TVexaCommands::TDetailKind).
+  virtual void ShowDetails(int kind, const std::string& name, int selected) {
+    NotAvailable("The detail dialogs");
+  }
+  virtual void ShowQuickAlias(const std::string& name) { NotAvailable("The quick alias dialog"); }
+  virtual void SendMail(const std::string& address, const std::string& subject,
+                        const std::string& body) {
+    NotAvailable("Sending an e-mail from a window");
+  }
 
   // --- Shutdown
   // Records the positions of the windows still open in the settings.
   virtual void StorePositions(TSettings& settings) {}
   // Closes and frees every window.
   virtual void CloseWindows() {}
+
+ protected:
+  // "<what> is not available in this program." as an error.
+  void NotAvailable(const std::string& what);
 };

@@ -19,14 +19,15 @@
 #include "core/AdvFiles.h"
 #include "core/AdvPaths.h"
 #include "core/AdvTasks.h"
+#include "core/ErrorTexts.h"
 #include "documents/DocumentClasses.h"
+#include "engine/Monitors.h"
 #include "mail/EmailSettings.h"
 #include "mail/EmailTasks.h"
 #include "mail/MailClasses.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/LoaderLibraries.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/Monitors.h"
 #include "platform/Clock.h"
 
 ADV_CLASS_IMPL(TVexa, TVarnex)
@@ -349,6 +350,15 @@ uint32_t TVexa::NextWait(bool backlog) const {
 }
 
 bool TVexa::Tick() {
+  // A message box shown by this tick (an engine error) runs its own event
+  // loop, in which the desktop program's timer may fire again: that tick
+  // must not start a cycle inside the one under way.
+  if (m_ticking) return false;
+  m_ticking = true;
+  struct TTickEnd {
+    bool& Flag;
+    ~TTickEnd() { Flag = false; }
+  } tickEnd{m_ticking};
   bool backlog = false;
   if (!m_suspended) backlog = ProcessCycle();
   const uint32_t now = platform::TickCount();
@@ -413,6 +423,55 @@ void TVexa::ResetActivity() {
   }
   SetStartTime(AdvNow());
   RefreshViews();
+}
+
+void TVexa::Shutdown() {
+  Terminate();
+}
+
+void TVexa::ShowStatusWindow() {
+  m_windows->ShowStatusWindow();
+}
+
+void TVexa::ShowSummary() {
+  m_windows->ShowSummary({});
+}
+
+void TVexa::ShowSummaryFor(const std::string& name) {
+  m_windows->ShowSummary(name);
+}
+
+void TVexa::ShowConfiguration() {
+  m_windows->ShowConfiguration();
+}
+
+void TVexa::ShowOptions() {
+  m_windows->ShowOptions();
+}
+
+void TVexa::ShowAbout() {
+  m_windows->ShowAbout();
+}
+
+void TVexa::ShowHelp() {
+  m_windows->ShowHelp();
+}
+
+void TVexa::ShowLatestAlert(TAlert* alert) {
+  m_windows->ShowLatestAlert(alert);
+}
+
+void TVexa::ShowDetails(TDetailKind kind, const std::string& name, int selected) {
+  m_windows->ShowDetails(int(kind), name, selected);
+}
+
+void TVexa::ShowQuickAlias(const std::string& name) {
+  m_windows->ShowQuickAlias(name);
+}
+
+void TVexa::SendMail(const std::string& address, const std::string& subject,
+                     const std::string& body) {
+  m_windows->SendMail(address, subject, body);
 }
 
 void TVexa::ToggleSuspend() {

@@ -28,7 +28,8 @@
 
 #include "alerts/MailedAlerts.h"
 #include "app/AdvApplications.h"
-#include "monitor/Monitors.h"
+#include "app/VexaCommands.h"
+#include "engine/Monitors.h"
 
 class TAdvFile;
 class TAdvTaskAdapter;
@@ -42,7 +43,7 @@ class TVexaExtensions;
 class TTrackingLog;
 class TVexaWindows;
 
-class TVexa : public TVarnex {
+class TVexa : public TVarnex, public TVexaCommands {
   ADV_CLASS(TVexa)
 
   static constexpr const char* kTitle = "Vexa 2.2";
@@ -99,8 +100,9 @@ class TVexa : public TVarnex {
   void ProcessMessages() override;
   void Finalise() override;
   void HandleException(const std::exception& error) override;
-  // Ends the run (the main loop returns; Finalise follows).
-  void Shutdown() { Terminate(); }
+  // Ends the run: the console's loop returns, the desktop program's windows
+  // close its event loop; Finalise follows.
+  void Shutdown() override;
   // Takes the engine's hit-file lock for work that does not open the engine;
   // false (after telling the user) when another instance holds it.
   bool LockInstance();
@@ -109,18 +111,44 @@ class TVexa : public TVarnex {
   static std::string StateFilesFailedText(const std::exception& error);
 
   // --- The timer and the views
-  // One tick of the controller timer; returns whether hits still wait.
+  // One tick of the controller timer (the desktop program's 100 ms timer, or
+  // the console's Run): one engine cycle unless suspended, the 500 ms
+  // refresh, the five-minute save. Returns whether hits still wait. A tick
+  // that a message box of the tick itself lets in again does nothing.
   bool Tick();
   // How long the run waits before the next cycle.
   uint32_t NextWait(bool backlog) const;
   // One engine cycle; errors go to HandleException. Whether hits still wait.
   bool ProcessCycle();
-  void RefreshViews();
-  void ResetActivity();
-  void ToggleSuspend();
-  bool Suspended() const { return m_suspended; }
-  const std::string& SuspendText() const { return m_suspendText; }
-  void SetAllInputsEnabled(bool enabled);
+  void RefreshViews() override;
+  void ResetActivity() override;
+  void ToggleSuspend() override;
+  bool Suspended() const override { return m_suspended; }
+  const std::string& SuspendText() const override { return m_suspendText; }
+  void SetAllInputsEnabled(bool enabled) override;
+
+  // --- The windows' commands (TVexaCommands); the windows object opens them.
+  void ShowStatusWindow() override;
+  void ShowSummary() override;
+  void ShowSummaryFor(const std::string& name) override;
+  void ShowConfiguration() override;
+  void ShowOptions() override;
+  void ShowAbout() override;
+  void ShowHelp() override;
+  void ShowLatestAlert(TAlert* alert) override;
+  void ShowDetails(TDetailKind kind, const std::string& name, int selected) override;
+  void ShowQuickAlias(const std::string& name) override;
+  void SendMail(const std::string& address, const std::string& subject,
+                const std::string& body) override;
+  TMonitor& Engine() const override { return *m_monitor; }
+  double StartTime() const override { return TVarnex::StartTime(); }
+  void SetBusy(bool busy) override { TVarnex::SetBusy(busy); }
+  bool IsBusy() const override { return TVarnex::IsBusy(); }
+  void BeginProgress(int64_t total) override { TVarnex::BeginProgress(total); }
+  void StepProgress() override { TVarnex::StepProgress(); }
+  void EndProgress() override { TVarnex::EndProgress(); }
+  void RequestCancel() override { TVarnex::RequestCancel(); }
+  bool Cancelled() const override { return TVarnex::Cancelled(); }
 
   // --- Files
   // The saves write every file whatever became of the others. A file that
@@ -129,10 +157,10 @@ class TVexa : public TVarnex {
   // before (a full disk is not told every five minutes). SaveProblems lists
   // what the latest of them could not write.
   // Users, inputs, loader states and the hit index.
-  void SaveState();
+  void SaveState() override;
   void RestoreState();
   // Settings, extensions, state, configuration files and shared copies.
-  void SaveAll();
+  void SaveAll() override;
   const std::vector<std::string>& SaveProblems() const { return m_saveProblems; }
   // The settings file alone ("Vexa22.Settings"): the application object's
   // "Paths", "Version" and "Settings".
@@ -155,12 +183,12 @@ class TVexa : public TVarnex {
 
   // --- Parts
   TMonitor& Monitor() const { return *m_monitor; }
-  TSettings& Settings() const { return *m_settings; }
+  TSettings& Settings() const override { return *m_settings; }
   TLoaderLibraries& LoaderLibraries() const { return *m_libraries; }
   TSharedFiles* SharedFiles() const { return m_sharedFiles.Get(); }
-  TVexaExtensions& Extensions() const { return *m_extensions; }
+  TVexaExtensions& Extensions() const override { return *m_extensions; }
   TTrackingLog* TrackingLog() const { return m_trackingLog.Get(); }
-  TEmailDispatcher* EmailDispatcher() const { return m_emailDispatcher.Get(); }
+  TEmailDispatcher* EmailDispatcher() const override { return m_emailDispatcher.Get(); }
   const std::string& SettingsFolder() const { return m_settingsFolder; }
   std::string SettingsFileName() const;
   std::string StateFile(const std::string& name) const;
@@ -235,6 +263,7 @@ class TVexa : public TVarnex {
   TAdvRef<TAdvFile> m_instanceLock;
 
   bool m_suspended = false;
+  bool m_ticking = false;  // Tick is under way
   std::string m_suspendText = "&Suspend";
   bool m_configurationChanged = false;
   bool m_firstRun = false;

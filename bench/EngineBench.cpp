@@ -24,12 +24,12 @@
 #include "classify/Profiles.h"
 #include "core/AdvDates.h"
 #include "core/AdvFactories.h"
+#include "engine/Monitors.h"
 #include "monitor/HitFilters.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/LoaderLibraries.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/Monitors.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "classify/AdvMasks.h"
 #include "classify/StringWilds.h"
+#include "core/AdvMasks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "classify/AdvMasks.h"
+#include "core/AdvMasks.h"
 
 class TStringWild : public TAdvMask {
   ADV_CLASS(TStringWild)

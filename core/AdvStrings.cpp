@@ -5,6 +5,7 @@
 
 #include "core/AdvAscii.h"
 #include "core/AdvFilers.h"
+#include "core/AdvFiles.h"
 
 ADV_CLASS_IMPL(TAdvStrings, TAdvItems)
 
@@ -81,22 +82,15 @@ size_t TAdvStrings::SizeInBytes() const {
 }
 
 void TAdvStrings::SaveToFile(const std::string& fileName) {
-  const std::string temporary = fileName + ".tmp~";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) Error("SaveToFile", "Unable to create file: '" + temporary + "'");
-    for (int i = 0; i < Count(); ++i) out << m_items.Get(i) << '\n';
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      Error("SaveToFile", "Unable to write file: '" + temporary + "'");
+  // The same atomic save as every other file: written in full, synced, then
+  // renamed over the old one, which a failure leaves as it was.
+  AdvSaveFileAtomically(fileName, [&](TAdvStream& out) {
+    for (int i = 0; i < Count(); ++i) {
+      const std::string& item = m_items.Get(i);
+      out.Write(item.data(), uint32_t(item.size()));
+      out.Write("\n", 1);
     }
-  }
-  if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    Error("SaveToFile", "Unable to replace file: '" + fileName + "'");
-  }
+  });
 }
 
 void TAdvStrings::LoadFromFile(const std::string& fileName) {

@@ -40,11 +40,11 @@
 #include <memory>
 #include <string>
 
-#include "alerts/Tasks.h"
 #include "core/AdvCirculars.h"
 #include "core/AdvStrings.h"
 #include "core/AdvTasks.h"
 #include "mail/EmailSettings.h"
+#include "mail/Tasks.h"
 
 class TEmailTask : public TTask {
   ADV_CLASS(TEmailTask)

@@ -40,9 +40,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "classify/AdvMasks.h"
 #include "core/AdvDates.h"
 #include "core/AdvFiles.h"
+#include "core/AdvMasks.h"
 #include "monitor/Inputs.h"
 #include "platform/FileSystem.h"
 #include "platform/Files.h"

@@ -177,7 +177,7 @@ class TVexaHit : public THit {
   std::string_view FileTypeAlias() const { return m_data.FileType.View(); }
   void SetFileTypeAlias(std::string_view value) { m_data.FileType.Set(value); }
 
-  // The serial of the enricher that named the hit (see HitEnrichers.h); 0
+  // The serial of the enricher that named the hit (see HitNamers.h); 0
   // while it is unnamed. Not stored.
   uint64_t EnrichedBy() const { return m_enrichedBy; }
   void SetEnrichedBy(uint64_t serial) { m_enrichedBy = serial; }
@@ -186,7 +186,7 @@ class TVexaHit : public THit {
   // replaces is kept for the next time, and the activity line is emptied.
   void BeginNaming();
   // The hit's tracking-log activity line, made with its naming (see
-  // HitEnrichers.h); empty when none was made. Not stored.
+  // HitNamers.h); empty when none was made. Not stored.
   const std::string& ActivityLine() const { return m_activityLine; }
   std::string& ActivityLineBuffer() { return m_activityLine; }
   // Hints that the engine reads the hit soon (it was written on another

@@ -11,7 +11,6 @@
 #include "core/AdvFiles.h"
 #include "core/AdvRequiredEntries.h"
 #include "core/AdvThreads.h"
-#include "monitor/HitEnrichers.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 
@@ -409,7 +408,7 @@ int64_t TMonitorFolder::ReadFile(TFile& file) {
   return file.Count() - file.Index();
 }
 
-void TMonitorFolder::SetEnricher(THitEnricherRef enricher) {
+void TMonitorFolder::SetEnricher(THitNamerRef enricher) {
   std::lock_guard lock(m_enricherLock);
   m_enricher = std::move(enricher);
 }
@@ -421,7 +420,7 @@ uint64_t TMonitorFolder::EnricherSerial() const {
 
 void TMonitorFolder::ReadRecords(TFile& file, TFormat& format) {
   THit& scratch = *file.ScratchHit();
-  THitEnricherRef enricher;
+  THitNamerRef enricher;
   {
     std::lock_guard lock(m_enricherLock);
     enricher = m_enricher;
@@ -456,8 +455,7 @@ void TMonitorFolder::ReadRecords(TFile& file, TFormat& format) {
     slot.Assign(scratch);
     if (enricher) {
       try {
-        enricher->Enrich(slot);
-        enricher->FormatActivityLine(slot);
+        enricher->NameHit(slot);
       } catch (const std::exception&) {
         // Left unnamed, as read: the engine names it and reports the error.
         slot.Assign(scratch);
@@ -612,6 +610,12 @@ bool Takes(TLoader& loader, TFile& file) {
 }
 
 }  // namespace
+
+TMonitorFolder::TPassState TMonitorFolder::PassState() {
+  std::lock_guard lock(m_treeLock);
+  TFolder& root = *m_folder;
+  return {root.LastRead(), !root.Enabled() && root.Issues().Count() > 0};
+}
 
 int64_t TMonitorFolder::Backlog() {
   std::lock_guard lock(m_treeLock);

@@ -34,12 +34,10 @@
 #include "core/AdvPersistents.h"
 #include "monitor/AdvDNSs.h"
 #include "monitor/HitFilters.h"
+#include "monitor/HitNamers.h"
 #include "monitor/Hits.h"
 #include "monitor/Inputs.h"
 #include "monitor/Loaders.h"
-
-class THitEnricher;
-using THitEnricherRef = std::shared_ptr<THitEnricher>;
 
 class TAdvTimedThread;
 
@@ -145,12 +143,11 @@ class TMonitorFolder : public TAdvPersistent {
   // resolution when Resolve is set, hit filters): false drops the hit.
   using THitHook = std::function<bool(TMonitorFolder& input, THit& hit)>;
   void SetHitHook(THitHook hook) { m_hitHook = std::move(hook); }
-  // Names the hits on the thread as they enter the ring (see
-  // HitEnrichers.h); set by the engine's thread, which names the hits itself
-  // while there is none. The enricher is the input's own: no other thread
-  // uses it.
-  void SetEnricher(THitEnricherRef enricher);
-  // The serial of the enricher last set; 0 for none.
+  // Names the hits on the thread as they enter the ring (see HitNamers.h);
+  // set by the engine's thread, which names the hits itself while there is
+  // none. The namer is the input's own: no other thread uses it.
+  void SetEnricher(THitNamerRef enricher);
+  // The serial of the namer last set; 0 for none.
   uint64_t EnricherSerial() const;
   // Runs on the thread when it starts and stops (the configuration changed).
   void SetOnRunningChanged(std::function<void()> handler) { m_onRunning = std::move(handler); }
@@ -201,6 +198,15 @@ class TMonitorFolder : public TAdvPersistent {
 
   // The tree's lock; hold it to read the tree from another thread.
   std::mutex& TreeLock() { return m_treeLock; }
+  // The root folder as a watcher of the passes sees it, read under the tree
+  // lock: when the last pass listed it (a date-time; the thread holds the
+  // lock for a whole pass, so a pass whose start is seen has ended), and
+  // whether it is disabled with issues (unreadable: nothing more comes).
+  struct TPassState {
+    double LastRead = 0;
+    bool Unreadable = false;
+  };
+  TPassState PassState();
   TInputIssueState IssueState() const;
   // IssueState().Pending without the copy (the engine asks every cycle).
   bool IssuePending() const;
@@ -246,7 +252,7 @@ class TMonitorFolder : public TAdvPersistent {
   THitHook m_hitHook;
   std::function<void()> m_onRunning;
   mutable std::mutex m_enricherLock;  // guards m_enricher
-  THitEnricherRef m_enricher;
+  THitNamerRef m_enricher;
 
   TAdvRef<TAdvTimedThread> m_thread;
   TQueue m_queue;
@@ -263,7 +269,7 @@ class TMonitorFolder : public TAdvPersistent {
   std::atomic<bool> m_hitsWanted{false};
   uint32_t m_pushesWanted = 0;
   void WakeEngine();
-  bool m_passEnded = false;                // the thread's: reading stops for this pass
+  bool m_passEnded = false;  // the thread's: reading stops for this pass
   // Under the tree lock: the file a pass stopped in for want of room (the
   // next refill pass goes on from it), the one this pass skips to, and the
   // tick of the last listing.

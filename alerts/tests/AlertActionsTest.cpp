@@ -1,6 +1,7 @@
 #include "alerts/AlertActions.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <stdexcept>
@@ -10,10 +11,10 @@
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/MailedAlerts.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
 #include "core/AdvDates.h"
 #include "core/AdvFactories.h"
 #include "mail/EmailTasks.h"
@@ -63,11 +64,11 @@ class AlertActionsTest : public ::testing::Test {
     m_settings->SetSizeUnit(kSizeKilobytes);
     m_settings->SetTrackingLogLocation(m_folder);
     m_settings->SetTrackingLogAlerts(true);
-    m_log->SetSettings(m_settings.Get());
+    m_log->SetSettings(m_settings.get());
     m_store->AttachFile(m_file.Get());
     m_store->OpenFile(m_folder + "/Default.Hits", false);
     m_log->SetHitStore(m_store.Get());
-    m_context.Settings = m_settings.Get();
+    m_context.Settings = m_settings.get();
     m_context.TrackingLog = m_log.Get();
     m_context.Users = m_users.Get();
     m_context.HitStore = m_store.Get();
@@ -120,7 +121,7 @@ class AlertActionsTest : public ::testing::Test {
   }
 
   std::string m_folder = vexatest::MakeTempFolder("actions");
-  TAdvRef<TSettings> m_settings = AdvNew<TSettings>();
+  std::unique_ptr<TEngineSettings> m_settings = std::make_unique<TEngineSettings>();
   TAdvRef<TTrackingLog> m_log = AdvNew<TTrackingLog>();
   TAdvRef<TUsers> m_users = AdvNew<TUsers>();
   TAdvRef<TCompressFile> m_file = AdvNew<TCompressFile>();

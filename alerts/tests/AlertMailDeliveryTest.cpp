@@ -1,6 +1,7 @@
 // An alert e-mail end to end: dispatched from the queue, handed to the
 // running e-mail dispatcher and received by a loopback SMTP server.
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 
@@ -8,8 +9,8 @@
 #include "alerts/AlertActions.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
 #include "core/AdvDates.h"
 #include "core/AdvFactories.h"
 #include "core/AdvTasks.h"
@@ -29,7 +30,7 @@ TEST(AlertMailDeliveryTest, SessionAlertArrivesWithHeaderAndTable) {
   mailtest::TSmtpFixture server;
   ASSERT_TRUE(server.Started());
 
-  auto settings = AdvNew<TSettings>();
+  auto settings = std::make_unique<TEngineSettings>();
   settings->SetSizeUnit(kSizeKilobytes);
   auto users = AdvNew<TUsers>();
   auto hit = AdvNew<TVexaHit>();
@@ -60,7 +61,7 @@ TEST(AlertMailDeliveryTest, SessionAlertArrivesWithHeaderAndTable) {
   adapter->Run();
 
   TAlertActionContext context;
-  context.Settings = settings.Get();
+  context.Settings = settings.get();
   context.Users = users.Get();
   context.SendEmail = EmailSinkFor(*dispatcher);
   DispatchAlerts(*queue, context);

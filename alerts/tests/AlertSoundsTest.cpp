@@ -1,6 +1,7 @@
 #include "alerts/AlertSounds.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <chrono>
 #include <filesystem>
@@ -8,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Settings.h"
+#include "alerts/EngineSettings.h"
 #include "platform/Folders.h"
 #include "platform/Sounds.h"
 #include "testing/TestEnvironment.h"
@@ -36,7 +37,7 @@ TEST(AlertSoundsTest, SoundNamesOfPriorities) {
 }
 
 TEST(AlertSoundsTest, StoredFileIsResolvedAgainstApplicationFolder) {
-  auto settings = AdvNew<TSettings>();
+  auto settings = std::make_unique<TEngineSettings>();
   TAdvStringMatch& sounds = settings->Sounds();
   sounds.Add("A", "sounds\\sub\\x.wav");
   sounds.Add("B", "/usr/share/sounds/bell.wav");
@@ -54,7 +55,7 @@ TEST(AlertSoundsTest, StoredFileIsResolvedAgainstApplicationFolder) {
 }
 
 TEST(AlertSoundsTest, PlaySoundSettingGovernsAlertsButNotInputIssues) {
-  auto settings = AdvNew<TSettings>();
+  auto settings = std::make_unique<TEngineSettings>();
   std::vector<std::string> played;
   TAlertSounds sounds(*settings, "/app", [&](const std::string& file) { played.push_back(file); });
   sounds.PlayPrioritySound(0);
@@ -68,7 +69,7 @@ TEST(AlertSoundsTest, PlaySoundSettingGovernsAlertsButNotInputIssues) {
 }
 
 TEST(AlertSoundsTest, ShippedSoundsLieInApplicationSoundsFolder) {
-  auto settings = AdvNew<TSettings>();
+  auto settings = std::make_unique<TEngineSettings>();
   for (int priority = 0; priority < 3; ++priority) {
     const std::string file =
         AlertSoundFile(*settings, AlertSoundName(priority), platform::ExecutableFolder());
@@ -103,7 +104,7 @@ class SoundPlayerTest : public ::testing::Test {
 TEST_F(SoundPlayerTest, DefaultPlayerFoundOnPathGetsTheFile) {
   vexatest::ScopedFakeProgram paplay("paplay", "printf '%s\\n' \"$1\" >> '" + m_log + "'\n");
   paplay.HideSystemPath();
-  auto settings = AdvNew<TSettings>();
+  auto settings = std::make_unique<TEngineSettings>();
   settings->Sounds().SetMatch("High Priority Alert", m_sound);
   platform::TSoundPlayer player;
   TAlertSounds sounds(*settings, "/app",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <memory>
 
 #include <algorithm>
 #include <csignal>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
+#include "alerts/EngineSettings.h"
 #include "classify/Aliases.h"
 #include "core/AdvDates.h"
 #include "monitor/Hits.h"
@@ -71,7 +72,7 @@ class TrackingLogTest : public ::testing::Test {
     m_settings->SetTrackingLogLocation(m_folder);
     m_settings->SetTrackingLogActivity(true);
     m_settings->SetTrackingLogAlerts(true);
-    m_log->SetSettings(m_settings.Get());
+    m_log->SetSettings(m_settings.get());
   }
   void TearDown() override { platform::SetCurrentClock(nullptr); }
 
@@ -97,7 +98,7 @@ class TrackingLogTest : public ::testing::Test {
   }
 
   std::string m_folder;
-  TAdvRef<TSettings> m_settings = AdvNew<TSettings>();
+  std::unique_ptr<TEngineSettings> m_settings = std::make_unique<TEngineSettings>();
   TAdvRef<TTrackingLog> m_log = AdvNew<TTrackingLog>();
 };
 
@@ -197,7 +198,7 @@ TEST_F(TrackingLogTest, LinesWrittenSinceTheLastCommitAreTakenBackAfterACrash) {
   m_log = nullptr;  // the crash: no commit
 
   auto restarted = AdvNew<TTrackingLog>();
-  restarted->SetSettings(m_settings.Get());
+  restarted->SetSettings(m_settings.get());
   restarted->SetMarksFile(marks);
   EXPECT_EQ(restarted->RollBack(), 2);
   EXPECT_EQ(File(DayFile("2009-01-31")), atSave);

@@ -1,12 +1,13 @@
 #include "alerts/Triggers.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <string>
 #include <vector>
 
+#include "alerts/EngineSettings.h"
 #include "alerts/tests/AlertFixtures.h"
-#include "app/Settings.h"
 #include "classify/Profiles.h"
 #include "core/AdvPaths.h"
 #include "monitor/HitFilters.h"
@@ -343,9 +344,9 @@ TEST(TriggerText, DescriptionsListTheConditionsInOrder) {
   EXPECT_EQ(session->Describe(), "Sessions longer than 01:30:00.");
   session->SetOverall(true);
   EXPECT_EQ(session->Describe(), "Total elapsed time longer than 01:30:00.");
-  TAdvRef<TSettings> settings = AdvNew<TSettings>();
+  std::unique_ptr<TEngineSettings> settings = std::make_unique<TEngineSettings>();
   settings->SetDurationUnit(kDurationMinutes);
-  EXPECT_EQ(session->Describe(settings.Get()),
+  EXPECT_EQ(session->Describe(settings.get()),
             "Total elapsed time longer than " + settings->FormatElapsedSecondsWithUnit(5400) + ".");
 }
 

@@ -6,8 +6,8 @@
 #include "app/Settings.h"
 #include "app/tests/VexaTestSupport.h"
 #include "core/AdvPaths.h"
+#include "engine/Monitors.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/Monitors.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
 

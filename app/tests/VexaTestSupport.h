@@ -25,7 +25,7 @@ class TRecordingWindows : public TVexaWindows {
 
   void ShowStartupText(const std::string& text) override { Texts.push_back(text); }
   bool SplashFinished() override { return SplashResult; }
-  void Started(TVexa&, bool anyInputEnabled) override {
+  void Started(TVexaCommands&, bool anyInputEnabled) override {
     StartedCalled = true;
     AnyInputEnabled = anyInputEnabled;
   }
@@ -33,8 +33,8 @@ class TRecordingWindows : public TVexaWindows {
     Errors.push_back(title + ": " + text);
   }
   bool Confirm(const std::string&, const std::string&) override { return false; }
-  void Refresh(TVexa&, bool) override { ++Refreshes; }
-  void Ticked(TVexa&, bool) override { ++Ticks; }
+  void Refresh(TVexaCommands&, bool) override { ++Refreshes; }
+  void Ticked(TVexaCommands&, bool) override { ++Ticks; }
   void Wait(uint32_t) override {}
 };
 

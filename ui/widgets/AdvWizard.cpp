@@ -169,8 +169,8 @@ QPixmap TAdvWizard::DefaultLargeImage() {
   QPixmap image(kLargeImageWidth, kFormHeight);
   QPainter painter(&image);
   QLinearGradient gradient(0, 0, 0, kFormHeight);
-  gradient.setColorAt(0, ZuzColour(ZuzLook().ColourNormal));
-  gradient.setColorAt(1, ZuzColour(ZuzLook().ColourDark));
+  gradient.setColorAt(0, ZuzColour(ZuzLook().Colours.Normal));
+  gradient.setColorAt(1, ZuzColour(ZuzLook().Colours.Dark));
   painter.fillRect(image.rect(), gradient);
   return image;
 }

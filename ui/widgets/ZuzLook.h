@@ -2,10 +2,10 @@
 //
 // The values mirror what the program's settings store: a font name and the
 // application-wide palette of five colours, kept as Windows colour values
-// (0x00BBGGRR) exactly as the settings file holds them. Until the settings
-// object is wired to the user interface, the controls read the built-in
-// defaults below; the settings fill this struct through SetZuzLook once they
-// are loaded, and again when the user changes them.
+// (0x00BBGGRR) exactly as the settings file holds them. The controls read
+// the palette's built-in defaults until the program fills this struct
+// through SetZuzLook, once the settings are loaded and again when the user
+// changes them.
 //
 // Roles: Dark and Normal colour headers, selections and links drawn on the
 // program's own surfaces; Pale is the quiet background behind text; the two
@@ -21,14 +21,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Palettes.h"
+
 struct TZuzLook {
   std::string FontName;  // empty: the application's font
   int32_t FontSize = 0;  // points; 0: the application's size
-  uint32_t ColourDark = 0x783710;
-  uint32_t ColourPale = 0xFDF3ED;
-  uint32_t ColourNormal = 0xB55317;
-  uint32_t ColourTaskpadBack = 0x783710;
-  uint32_t ColourTaskpadHeader = 0x00B0F1;
+  TVexaPalette Colours;  // the application's palette (app/Palettes.h)
 };
 
 const TZuzLook& ZuzLook();

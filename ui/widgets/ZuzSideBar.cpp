@@ -123,7 +123,7 @@ int TZuzSideBar::ElementAt(QPoint pos) const {
 
 void TZuzSideBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QColor back = ZuzColour(ZuzLook().ColourDark);
+  const QColor back = ZuzColour(ZuzLook().Colours.Dark);
   painter.fillRect(rect(), back);
   const QFontMetrics metrics = fontMetrics();
   for (int i = 0; i < BandCount(); ++i) {
@@ -147,7 +147,7 @@ void TZuzSideBar::paintEvent(QPaintEvent*) {
     if (r.isEmpty()) continue;
     const TZuzSideBarButton& button = buttons[i];
     if (m_hover == int(i) && button.Enabled)
-      painter.fillRect(r.adjusted(2, 0, -2, 0), ZuzColour(ZuzLook().ColourNormal));
+      painter.fillRect(r.adjusted(2, 0, -2, 0), ZuzColour(ZuzLook().Colours.Normal));
     const int imageHeight = m_images ? m_images->Height() : 32;
     if (m_images)
       m_images->Draw(painter,

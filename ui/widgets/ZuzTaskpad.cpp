@@ -60,9 +60,9 @@ TZuzTaskpad::TZuzTaskpad(QWidget* parent) : QAbstractScrollArea(parent) {
   m_headerFont = font();
   m_headerFont.setBold(true);
   m_bodyFont = font();
-  m_headerBack = ZuzColour(ZuzLook().ColourTaskpadHeader);
-  m_bodyBack = ZuzColour(ZuzLook().ColourPale);
-  m_linkColour = ZuzColour(ZuzLook().ColourNormal);
+  m_headerBack = ZuzColour(ZuzLook().Colours.TaskpadHeader);
+  m_bodyBack = ZuzColour(ZuzLook().Colours.Pale);
+  m_linkColour = ZuzColour(ZuzLook().Colours.Normal);
   m_bodyRenderer.SetFont(m_bodyFont);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -243,7 +243,7 @@ QRect TZuzTaskpad::LinkRect(const std::string& name) const {
 
 void TZuzTaskpad::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), ZuzColour(ZuzLook().ColourTaskpadBack));
+  painter.fillRect(viewport()->rect(), ZuzColour(ZuzLook().Colours.TaskpadBack));
   painter.translate(0, -verticalScrollBar()->value());
   const QColor headerText = TextOn(m_headerBack);
   const QColor bodyText = TextOn(m_bodyBack);

@@ -31,6 +31,7 @@
 #include "alerts/TrackingLogs.h"
 #include "classify/Aliases.h"
 #include "core/AdvObjects.h"
+#include "monitor/HitNamers.h"
 #include "monitor/Hits.h"
 
 class TProfiles;
@@ -89,15 +90,14 @@ class TClassifyCache {
   std::unique_ptr<TSlot[], TFree> m_slots;
 };
 
-class THitEnricher {
+class THitEnricher : public THitNamer {
  public:
   THitEnricher(THosts& hosts, TDepartments& departments, TFileTypes& fileTypes,
                const TProfiles& profiles, uint64_t serial);
-  ~THitEnricher();
-  THitEnricher(const THitEnricher&) = delete;
-  THitEnricher& operator=(const THitEnricher&) = delete;
+  ~THitEnricher() override;
 
-  uint64_t Serial() const { return m_serial; }
+  // Enrich, then FormatActivityLine: what an input's thread runs.
+  void NameHit(TVexaHit& hit) override;
   // Whether the tables still name hits as this enricher does.
   bool Reflects(const THosts& hosts, const TDepartments& departments, const TFileTypes& fileTypes,
                 const TProfiles& profiles) const;
@@ -120,7 +120,6 @@ class THitEnricher {
   TAliasLookup m_fileTypes;
   TAdvRef<TProfiles> m_profiles;  // a prepared copy
   uint64_t m_profilesGeneration;  // of the list copied
-  uint64_t m_serial = 0;
   std::array<char, THit::kMatchTextSize> m_matchBuffer{};
   TClassifyCache m_classified;  // by m_profiles
 

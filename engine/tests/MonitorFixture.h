@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/AdvObjects.h"
-#include "monitor/Monitors.h"
+#include "engine/Monitors.h"
 #include "platform/Clock.h"
 
 class TLoader;

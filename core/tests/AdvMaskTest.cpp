@@ -1,4 +1,4 @@
-#include "classify/AdvMasks.h"
+#include "core/AdvMasks.h"
 
 #include "core/AdvStrings.h"
 

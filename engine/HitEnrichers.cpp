@@ -1,4 +1,4 @@
-#include "monitor/HitEnrichers.h"
+#include "engine/HitEnrichers.h"
 
 #include "classify/Profiles.h"
 
@@ -20,12 +20,12 @@ uint64_t TClassifyCache::HashOf(std::string_view text) {
 
 THitEnricher::THitEnricher(THosts& hosts, TDepartments& departments, TFileTypes& fileTypes,
                            const TProfiles& profiles, uint64_t serial)
-    : m_hosts(hosts),
+    : THitNamer(serial),
+      m_hosts(hosts),
       m_departments(departments),
       m_fileTypes(fileTypes),
       m_profiles(AdvNew<TProfiles>()),
-      m_profilesGeneration(profiles.Generation()),
-      m_serial(serial) {
+      m_profilesGeneration(profiles.Generation()) {
   // The copy classifies as the list does now: prepared only when it is.
   m_profiles->TakeProfilesOf(profiles);
   if (profiles.Prepared())
@@ -42,6 +42,11 @@ bool THitEnricher::Reflects(const THosts& hosts, const TDepartments& departments
          m_fileTypes.Reflects(fileTypes) && m_profilesGeneration == profiles.Generation();
 }
 
+void THitEnricher::NameHit(TVexaHit& hit) {
+  Enrich(hit);
+  FormatActivityLine(hit);
+}
+
 void THitEnricher::Enrich(TVexaHit& hit) {
   hit.BeginNaming();
   // The look-ups hand back views of the indexes' own texts: copied into the
@@ -55,7 +60,7 @@ void THitEnricher::Enrich(TVexaHit& hit) {
     hit.SetProfile(m_classified.Find(
         text, [this](std::string_view lowered) { return m_profiles->ClassifyLowered(lowered); }));
   }
-  hit.SetEnrichedBy(m_serial);
+  hit.SetEnrichedBy(Serial());
 }
 
 void THitEnricher::SetActivityLines(TAliases& userNames, std::string separator) {
@@ -70,7 +75,7 @@ bool THitEnricher::MakesActivityLines(const TAliases* userNames, std::string_vie
 }
 
 void THitEnricher::FormatActivityLine(TVexaHit& hit) {
-  if (!m_makesLines || hit.EnrichedBy() != m_serial) return;
+  if (!m_makesLines || hit.EnrichedBy() != Serial()) return;
   TTrackingLog::FormatActivityLine(hit.ActivityLineBuffer(), m_lineDate, m_separator,
                                    m_userNames.LookupView(hit.Source()), hit);
 }

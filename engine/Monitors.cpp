@@ -1,4 +1,4 @@
-#include "monitor/Monitors.h"
+#include "engine/Monitors.h"
 
 #include <exception>
 #include <utility>
@@ -8,9 +8,9 @@
 #include "alerts/AlertActions.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
 #include "classify/Aliases.h"
 #include "classify/Profiles.h"
 #include "core/AdvDates.h"
@@ -18,9 +18,9 @@
 #include "core/AdvFilers.h"
 #include "core/AdvPaths.h"
 #include "core/AdvXMLFilers.h"
+#include "engine/HitEnrichers.h"
 #include "mail/EmailTasks.h"
 #include "monitor/CompressFiles.h"
-#include "monitor/HitEnrichers.h"
 #include "monitor/HitFilters.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/Hits.h"
@@ -54,7 +54,7 @@ void HintLine(const TVexaHit& hit) {
 }  // namespace
 
 TMonitor::TMonitor()
-    : m_settings(AdvNew<TSettings>()),
+    : m_settings(&m_ownSettings),
       m_loaderClasses(AdvNew<TLoaderClasses>()),
       m_inputs(AdvNew<TMonitorFolders>()),
       m_triggers(AdvNew<TTriggers>()),
@@ -103,10 +103,10 @@ void TMonitor::BeforeDestruction() {
   }
 }
 
-void TMonitor::SetSettings(TSettings* settings) {
+void TMonitor::SetSettings(TEngineSettings* settings) {
   if (!settings) Error("SetSettings", "Parameter not assigned");
-  m_settings = TAdvRef<TSettings>::Share(settings);
-  if (m_trackingLog) m_trackingLog->SetSettings(m_settings.Get());
+  m_settings = settings;
+  if (m_trackingLog) m_trackingLog->SetSettings(m_settings);
 }
 
 void TMonitor::SetTrackingLog(TTrackingLog* log) {
@@ -114,7 +114,7 @@ void TMonitor::SetTrackingLog(TTrackingLog* log) {
   if (!log) return;
   // The log reads the engine's own tables: user names for the user text,
   // departments for its filter, the hit store for an alert's latest hit.
-  log->SetSettings(m_settings.Get());
+  log->SetSettings(m_settings);
   log->SetUserNames(m_userNames.Get());
   log->SetDepartments(m_departments.Get());
   log->SetHitStore(m_hitIndex.Get());
@@ -450,7 +450,7 @@ void TMonitor::ProcessHit(TVexaHit& hit, double now) {
   m_context.Now = now;
   m_context.Cutoff = m_settings->PurgeCutoff(now);
   m_context.CutoffSeconds = m_settings->PurgeCutoffSeconds(now);
-  m_context.Settings = m_settings.Get();
+  m_context.Settings = m_settings;
   m_triggers->EvaluateAll(*user, *session, hit, m_context);
 }
 
@@ -464,7 +464,7 @@ void TMonitor::ResetTriggerState() {
 
 void TMonitor::DispatchQueuedAlerts() {
   TAlertActionContext context;
-  context.Settings = m_settings.Get();
+  context.Settings = m_settings;
   context.TrackingLog = m_trackingLog.Get();
   context.Users = m_users.Get();
   context.HitStore = m_hitIndex.Get();

@@ -15,13 +15,13 @@
 #include "activity/Reports.h"
 #include "activity/Users.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
+#include "engine/Monitors.h"
+#include "engine/tests/MonitorFixture.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/Hits.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/Monitors.h"
-#include "monitor/tests/MonitorFixture.h"
 
 namespace monitortest {
 namespace {

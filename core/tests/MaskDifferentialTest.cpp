@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "classify/AdvMasks.h"
+#include "core/AdvMasks.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/AdvFactories.h"
+#include "engine/tests/MonitorFixture.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/tests/MonitorFixture.h"
 #include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
 

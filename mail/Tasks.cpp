@@ -1,4 +1,4 @@
-#include "alerts/Tasks.h"
+#include "mail/Tasks.h"
 
 #include "core/AdvFilers.h"
 

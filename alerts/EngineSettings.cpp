@@ -1,7 +1,7 @@
-// The display units and the formatters of TSettings, and the purge cut-off.
+#include "alerts/EngineSettings.h"
+
 #include <cmath>
 
-#include "app/Settings.h"
 #include "core/AdvDates.h"
 
 namespace {
@@ -61,11 +61,11 @@ int64_t DurationUnitDivisor(uint8_t unit) {
   return DurationUnit(unit).Divisor;
 }
 
-std::string TSettings::FormatCount(int64_t count) const {
+std::string TEngineSettings::FormatCount(int64_t count) const {
   return AdvFormat(m_format, "%.0n", {count});
 }
 
-std::string TSettings::FormatElapsed(int64_t milliseconds) const {
+std::string TEngineSettings::FormatElapsed(int64_t milliseconds) const {
   switch (m_duration) {
     case kDurationHours:
       return AdvFormat(m_format, "%.3n", {double(milliseconds) / 3600000.0});
@@ -83,14 +83,14 @@ std::string TSettings::FormatElapsed(int64_t milliseconds) const {
   }
 }
 
-std::string TSettings::FormatElapsedSeconds(int64_t seconds) const {
+std::string TEngineSettings::FormatElapsedSeconds(int64_t seconds) const {
   int64_t milliseconds;
   if (__builtin_mul_overflow(seconds, int64_t(1000), &milliseconds))
     milliseconds = seconds < 0 ? INT64_MIN : INT64_MAX;
   return FormatElapsed(milliseconds);
 }
 
-std::string TSettings::FormatElapsedSecondsWithUnit(int64_t seconds) const {
+std::string TEngineSettings::FormatElapsedSecondsWithUnit(int64_t seconds) const {
   std::string text = FormatElapsedSeconds(seconds);
   if (m_duration != kDurationClock) {
     text += ' ';
@@ -99,19 +99,19 @@ std::string TSettings::FormatElapsedSecondsWithUnit(int64_t seconds) const {
   return text;
 }
 
-std::string TSettings::FormatSize(int64_t bytes) const {
+std::string TEngineSettings::FormatSize(int64_t bytes) const {
   const std::string format = AdvFormat("%%.%dn", {int32_t(m_size)});
   return AdvFormat(m_format, format, {double(bytes) / double(SizeUnitDivisor(m_size))});
 }
 
-std::string TSettings::FormatSizeWithUnit(int64_t bytes) const {
+std::string TEngineSettings::FormatSizeWithUnit(int64_t bytes) const {
   std::string text = FormatSize(bytes);
   text += ' ';
   text += SizeUnitShortName(m_size);
   return text;
 }
 
-std::string TSettings::ElapsedCaption(std::string_view caption) const {
+std::string TEngineSettings::ElapsedCaption(std::string_view caption) const {
   std::string text(caption);
   text += " (";
   text += DurationUnitShortName(m_duration);
@@ -119,7 +119,7 @@ std::string TSettings::ElapsedCaption(std::string_view caption) const {
   return text;
 }
 
-std::string TSettings::SizeCaption(std::string_view caption) const {
+std::string TEngineSettings::SizeCaption(std::string_view caption) const {
   std::string text(caption);
   text += " (";
   text += SizeUnitShortName(m_size);
@@ -129,14 +129,14 @@ std::string TSettings::SizeCaption(std::string_view caption) const {
 
 // ---------------------------------------------------------------------------
 
-double TSettings::PurgeCutoff() const {
+double TEngineSettings::PurgeCutoff() const {
   return PurgeCutoff(AdvNow());
 }
-int64_t TSettings::PurgeCutoffSeconds() const {
+int64_t TEngineSettings::PurgeCutoffSeconds() const {
   return PurgeCutoffSeconds(AdvNow());
 }
 
-double TSettings::PurgeCutoff(double now) const {
+double TEngineSettings::PurgeCutoff(double now) const {
   switch (m_purgeMode) {
     case kPurgeByAge:
       return now - double(m_purgeAge) / double(kMillisecondsPerDay);
@@ -147,7 +147,7 @@ double TSettings::PurgeCutoff(double now) const {
   }
 }
 
-int64_t TSettings::PurgeCutoffSeconds(double now) const {
+int64_t TEngineSettings::PurgeCutoffSeconds(double now) const {
   switch (m_purgeMode) {
     case kPurgeByAge: {
       int64_t cutoff;
@@ -160,4 +160,81 @@ int64_t TSettings::PurgeCutoffSeconds(double now) const {
     default:
       return 0;
   }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void AddDefaultSounds(TAdvStringMatch& sounds) {
+  sounds.Clear();
+  sounds.Add(kSoundKeyLow, "Sounds\\Low.wav");
+  sounds.Add(kSoundKeyMedium, "Sounds\\Medium.wav");
+  sounds.Add(kSoundKeyHigh, "Sounds\\High.wav");
+  sounds.Add(kSoundKeyInputIssue, "Sounds\\High.wav");
+}
+
+}  // namespace
+
+TEngineSettings::TEngineSettings()
+    : m_sounds(AdvNew<TAdvStringMatch>()), m_trackingLogFilterCriteria(AdvNew<TAdvStrings>()) {
+  SetEngineDefaults();
+}
+
+TEngineSettings::TEngineSettings(const TEngineSettings& other)
+    : m_sounds(AdvNew<TAdvStringMatch>()), m_trackingLogFilterCriteria(AdvNew<TAdvStrings>()) {
+  *this = other;
+}
+
+TEngineSettings::~TEngineSettings() = default;
+
+TEngineSettings& TEngineSettings::operator=(const TEngineSettings& other) {
+  if (&other == this) return *this;
+  m_sortRecent = other.m_sortRecent;
+  m_size = other.m_size;
+  m_duration = other.m_duration;
+  m_threshold = other.m_threshold;
+  m_playSound = other.m_playSound;
+  m_sounds->Assign(*other.m_sounds);
+  m_purgeAge = other.m_purgeAge;
+  m_purgeMode = other.m_purgeMode;
+  m_trackingLogFilterMode = other.m_trackingLogFilterMode;
+  m_trackingLogFilterCriteria->Assign(*other.m_trackingLogFilterCriteria);
+  m_trackingLogActivity = other.m_trackingLogActivity;
+  m_trackingLogAlerts = other.m_trackingLogAlerts;
+  m_trackingLogLocation = other.m_trackingLogLocation;
+  m_trackingLogPerUser = other.m_trackingLogPerUser;
+  m_failedInputRetryTime = other.m_failedInputRetryTime;
+  m_format = other.m_format;
+  return *this;
+}
+
+void TEngineSettings::SetEngineDefaults() {
+  m_sortRecent = true;
+  m_size = kSizeKilobytes;
+  m_duration = kDurationClock;
+  m_threshold = 300;
+  m_playSound = true;
+  AddDefaultSounds(*m_sounds);
+  m_purgeAge = 86400000;
+  m_purgeMode = kPurgeByAge;
+  m_trackingLogFilterMode = kTrackAll;
+  m_trackingLogFilterCriteria->Clear();
+  m_trackingLogActivity = false;
+  m_trackingLogAlerts = false;
+  m_trackingLogLocation.clear();
+  m_trackingLogPerUser = false;
+  m_failedInputRetryTime = 60;
+}
+
+std::string TEngineSettings::SoundForPriority(int priority) const {
+  static const char* const kKeys[] = {kSoundKeyLow, kSoundKeyMedium, kSoundKeyHigh};
+  if (priority < 0 || priority > 2) return {};
+  const int index = m_sounds->IndexByKey(kKeys[priority]);
+  return index < 0 ? std::string() : m_sounds->GetValue(index);
+}
+
+std::string TEngineSettings::InputIssueSound() const {
+  const int index = m_sounds->IndexByKey(kSoundKeyInputIssue);
+  return index < 0 ? std::string() : m_sounds->GetValue(index);
 }

@@ -1,8 +1,11 @@
 // The default profiles and file-type aliases the program ships (as
 // share/vexa/Default.Profiles and share/vexa/Default.FileTypes), built
 // here from readable tables so that the shipped files are exactly what the
-// program's own writer makes of them. ShippedDefaultsTest compares the files
-// with these tables and rewrites them when VEXA_WRITE_SHIPPED_DEFAULTS is set.
+// program's own writer makes of them. To change them, edit the tables in
+// ShippedDefaults.cpp and run
+//   VEXA_WRITE_SHIPPED_DEFAULTS=1 ctest --preset dev -R ShippedDefaults
+// which rewrites the files; without the variable that test fails while the
+// files and the tables differ.
 #pragma once
 
 #include "classify/Aliases.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "monitor/HitEnrichers.h"
+#include "engine/HitEnrichers.h"
 
 namespace {
 

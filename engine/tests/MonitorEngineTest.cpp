@@ -14,16 +14,16 @@
 #include "activity/Users.h"
 #include "alerts/AlertQueues.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
 #include "classify/Aliases.h"
 #include "classify/Profiles.h"
+#include "engine/Monitors.h"
+#include "engine/tests/MonitorFixture.h"
 #include "monitor/HitFilters.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/Hits.h"
 #include "monitor/MonitorFolders.h"
-#include "monitor/Monitors.h"
-#include "monitor/tests/MonitorFixture.h"
 
 namespace monitortest {
 namespace {

@@ -1,4 +1,4 @@
-#include "classify/AdvMasks.h"
+#include "core/AdvMasks.h"
 
 #include <array>
 #include <atomic>

@@ -29,13 +29,14 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "alerts/EngineSettings.h"
 #include "alerts/Triggers.h"
 #include "core/AdvDates.h"
 #include "core/AdvLists.h"
@@ -61,7 +62,6 @@ class TOfflineUsers;
 class TOnlineUsers;
 class TProfiles;
 class TSession;
-class TSettings;
 class TSitenames;
 class TTrackingLog;
 class TTriggers;
@@ -98,9 +98,10 @@ class TMonitor : public TAdvPersistent {
   TMonitor();
 
   // --- What the application hands in (set before Open).
-  // The settings (retained); a default set is used until one is given.
-  void SetSettings(TSettings* settings);
-  TSettings& Settings() const { return *m_settings; }
+  // The settings (not owned; they must outlive the engine); a default set
+  // of the engine's own is used until one is given.
+  void SetSettings(TEngineSettings* settings);
+  TEngineSettings& Settings() const { return *m_settings; }
   // The folder of the state files Default.Index and Default.Hits.
   void SetStateFolder(std::string folder) { m_stateFolder = std::move(folder); }
   const std::string& StateFolder() const { return m_stateFolder; }
@@ -274,7 +275,8 @@ class TMonitor : public TAdvPersistent {
   // hit numbers.
   void ForgetStoredHits();
 
-  TAdvRef<TSettings> m_settings;
+  TEngineSettings m_ownSettings;
+  TEngineSettings* m_settings;  // never null: m_ownSettings or the application's
   TAdvRef<TLoaderClasses> m_loaderClasses;
   TAdvRef<TMonitorFolders> m_inputs;
   TAdvRef<TTriggers> m_triggers;

@@ -1,4 +1,4 @@
-#include "classify/tests/ShippedDefaults.h"
+#include "share/defaults/ShippedDefaults.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "monitor/tests/MonitorFixture.h"
+#include "engine/tests/MonitorFixture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 
 #include "activity/ActivityClasses.h"
 #include "alerts/Alerts.h"
+#include "alerts/EngineSettings.h"
 #include "alerts/TrackingLogs.h"
 #include "alerts/Triggers.h"
-#include "app/Settings.h"
 #include "classify/ClassifyClasses.h"
 #include "core/AdvFactories.h"
 #include "monitor/HitFilters.h"
@@ -65,7 +65,9 @@ TAdvRef<TLoader> ShippedLoader(std::string_view name) {
   return loader;
 }
 
-TAdvRef<TLoader> SquidLoader() { return ShippedLoader("Squid"); }
+TAdvRef<TLoader> SquidLoader() {
+  return ShippedLoader("Squid");
+}
 
 std::string SquidLine(int64_t unixMilliseconds, const std::string& client,
                       const std::string& result, int64_t bytes, const std::string& url,
@@ -160,7 +162,7 @@ THitTrigger& MonitorTest::AddSiteTrigger(const std::string& name,
 void MonitorTest::EnableTrackingLog() {
   m_logFolder = m_folder + "/tracking";
   fs::create_directories(m_logFolder);
-  TSettings& settings = m_monitor->Settings();
+  TEngineSettings& settings = m_monitor->Settings();
   settings.SetTrackingLogLocation(m_logFolder);
   settings.SetTrackingLogActivity(true);
   settings.SetTrackingLogAlerts(true);
