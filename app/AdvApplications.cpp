@@ -34,6 +34,17 @@ void TAdvApplication::UnregisterGlobal() {
 }
 
 int TAdvApplication::Execute() {
+  if (Start()) {
+    try {
+      Run();
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  }
+  return Stop();
+}
+
+bool TAdvApplication::Start() {
   m_started = false;
   try {
     m_started = Initialise();
@@ -41,13 +52,10 @@ int TAdvApplication::Execute() {
     m_started = false;
     HandleException(error);
   }
-  if (m_started) {
-    try {
-      Run();
-    } catch (const std::exception& error) {
-      HandleException(error);
-    }
-  }
+  return m_started;
+}
+
+int TAdvApplication::Stop() {
   // Finalise frees what start-up made; it saves only after a completed
   // start-up (Started()).
   try {

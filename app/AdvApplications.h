@@ -45,6 +45,12 @@ class TAdvApplication : public TAdvPersistent {
   // when Run fails). Errors of Initialise and Run go to HandleException.
   // Returns 0 after a completed run, 1 when start-up failed or ended early.
   virtual int Execute();
+  // Execute's two halves, for a program whose loop is not Run (the desktop
+  // program runs Qt's): Initialise with its errors handled, true when start-up
+  // completed; and Finalise with its errors handled, returning Execute's
+  // status.
+  bool Start();
+  int Stop();
   // The start-up sequence; false when start-up ended early (the reason was
   // shown). Raising counts as a failed start-up.
   virtual bool Initialise() { return true; }

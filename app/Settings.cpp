@@ -68,6 +68,7 @@ void TSettings::SetDefaults() {
   m_checkUpdatesOnStart = true;
   m_showBars = false;
   m_showAlertIP = false;
+  m_showNotifications = true;
 }
 
 std::string TSettings::FontToUse(TAdvFunctionRef<bool(const std::string& name)> installed) const {
@@ -105,6 +106,7 @@ void TSettings::Assign(const TAdvObject& source) {
   m_checkUpdatesOnStart = other.m_checkUpdatesOnStart;
   m_showBars = other.m_showBars;
   m_showAlertIP = other.m_showAlertIP;
+  m_showNotifications = other.m_showNotifications;
 }
 
 // ---------------------------------------------------------------------------
@@ -205,6 +207,8 @@ void TSettings::DefineOptionalFields(TAdvFiler& filer) {
   }
   if (filer.HasOptional(TAdvFilerKind::Integer))
     filer.Field("FailedInputRetryTime").DefineCardinal(m_failedInputRetryTime);
+  if (filer.HasOptional(TAdvFilerKind::Boolean))
+    filer.Field("ShowNotifications").DefineBoolean(m_showNotifications);
 }
 
 void TSettings::Load(TAdvFiler& filer) {

@@ -64,6 +64,10 @@ class TSettings : public TAdvPersistent, public TEngineSettings {
   void SetAutoHide(uint32_t value) { m_autoHide = value; }
   bool ShowAlertIP() const { return m_showAlertIP; }
   void SetShowAlertIP(bool value) { m_showAlertIP = value; }
+  // A desktop notification for each raised alert (while ShowStatus pops the
+  // status window up); the desktop program's own addition.
+  bool ShowNotifications() const { return m_showNotifications; }
+  void SetShowNotifications(bool value) { m_showNotifications = value; }
 
   // --- Configuration window, options, summary window
   const std::string& Loader() const { return m_loader; }
@@ -158,6 +162,7 @@ class TSettings : public TAdvPersistent, public TEngineSettings {
   bool m_checkUpdatesOnStart;
   bool m_showBars;
   bool m_showAlertIP;
+  bool m_showNotifications;
 
   // Colours read from a file, given to the palette when reading ends.
   TVexaPalette m_readPalette;

@@ -82,5 +82,5 @@ class TVexaWindows {
 
  protected:
   // "<what> is not available in this program." as an error.
-  void NotAvailable(const std::string& what);
+  virtual void NotAvailable(const std::string& what);
 };

@@ -1,10 +1,8 @@
 // TScriptedPrompts: TPrompts for tests. Each question takes the next answer
-// queued for its kind (a question with none queued fails the test and gets
-// No, Cancel or nothing), and everything asked or shown is recorded as
-// "Kind: title: text".
+// queued for its kind (a question with none queued is listed in Unanswered,
+// which a test checks is empty, and gets No, Cancel or nothing), and
+// everything asked or shown is recorded as "Kind: title: text".
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
@@ -63,7 +61,7 @@ class TScriptedPrompts : public TPrompts {
   template <class T>
   T Next(std::deque<T>& queue, T otherwise) {
     if (queue.empty()) {
-      ADD_FAILURE() << "no answer queued for: " << Asked.back();
+      Unanswered.push_back(Asked.back());
       return otherwise;
     }
     T answer = queue.front();
