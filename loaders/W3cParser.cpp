@@ -213,7 +213,6 @@ void SetPlusBlanks(THitText& target, std::string_view text) {
 void TW3cParser::Reset() {
   m_columns.clear();
   m_dating = TDating::None;
-  m_timeColumn = 0;
   m_directiveDay = kNoDay;
   m_lastClock = -1;
 }
@@ -221,7 +220,6 @@ void TW3cParser::Reset() {
 void TW3cParser::ReadFields(std::string_view names) {
   m_columns.clear();
   bool date = false, time = false, dateLocal = false, timeLocal = false;
-  size_t timeAt = 0, timeLocalAt = 0;
   size_t i = 0;
   for (;;) {
     while (i < names.size() && IsBlank(names[i])) ++i;
@@ -229,20 +227,16 @@ void TW3cParser::ReadFields(std::string_view names) {
     const size_t start = i;
     while (i < names.size() && !IsBlank(names[i])) ++i;
     const TColumn column = ColumnOf(names.substr(start, i - start));
-    // A column named twice is read from its last place, as the data line
-    // is walked from the left.
-    if (column == kDate) date = true;
-    if (column == kDateLocal) dateLocal = true;
-    if (column == kTime) time = true, timeAt = m_columns.size();
-    if (column == kTimeLocal) timeLocal = true, timeLocalAt = m_columns.size();
+    date |= column == kDate;
+    time |= column == kTime;
+    dateLocal |= column == kDateLocal;
+    timeLocal |= column == kTimeLocal;
     m_columns.push_back(column);
   }
   if (time) {
     m_dating = date ? TDating::Utc : TDating::UtcByDirective;
-    m_timeColumn = timeAt;
   } else if (timeLocal) {
     m_dating = dateLocal ? TDating::Local : TDating::LocalByDirective;
-    m_timeColumn = timeLocalAt;
   } else {
     m_dating = TDating::None;
   }

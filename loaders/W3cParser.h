@@ -76,13 +76,13 @@ class TW3cParser final : public TLogParser {
 
   void ReadDirective(std::string_view directive);
   void ReadFields(std::string_view names);
-  // The directive date as a day number (days from 1970-01-01) for a time of
-  // day in milliseconds, and the clock to remember; false when there is none.
+  // The directive date (days from 1970-01-01) for a time of day in
+  // milliseconds, a day on when the clock went back past midnight; false
+  // when no directive gave a date.
   bool DayForClock(int32_t clock, int64_t& day) const;
 
   std::vector<uint8_t> m_columns;  // column ids (W3cParser.cpp), one per named column
   TDating m_dating = TDating::None;
-  size_t m_timeColumn = 0;          // position of the time column read when dated by directive
   int64_t m_directiveDay = kNoDay;  // from "#Date:"/"#Start-Date:", moved on at midnight
   int32_t m_lastClock = -1;         // ms into the day of the last time read against it
 };
