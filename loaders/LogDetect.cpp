@@ -14,7 +14,7 @@ namespace {
 // "1796855800.456 <elapsed> <client> CODE/status ..."
 bool LooksLikeSquid(std::string_view line) {
   std::string_view f[10];
-  if (SplitBlanks(line, f, 10) < 10) return false;
+  if (SplitSpaces(line, f, 10) < 10) return false;
   const size_t dot = f[0].find('.');
   uint64_t value = 0;
   return dot != std::string_view::npos && ParseUnsigned(f[0].substr(0, dot), value) &&

@@ -82,9 +82,7 @@ void TLogFileFormat::Recover() {
   while (at < m_file->Index()) {
     const TLineResult result = m_reader.Next(source, at, m_file->Index(), line);
     if (result == TLineResult::NeedMore) break;
-    if (result == TLineResult::Line && !line.Text.empty() && line.Text.front() == '#') {
-      w3c->Parse(line.Text, line.First, *scratch);
-    }
+    if (result == TLineResult::Line) w3c->Replay(line.Text, *scratch);
     at = line.Next;
   }
   m_reader.Reset();

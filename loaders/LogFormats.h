@@ -41,8 +41,9 @@ class TLogFileFormat : public TFormat {
   ~TLogFileFormat() override = default;
 
  private:
-  // Feeds the directive lines before Index to a parser that has forgotten
-  // them (a W3C log resumed in the middle after a restart).
+  // Feeds the lines before Index to a parser that has forgotten them (a W3C
+  // log resumed in the middle after a restart): the directives, and for a
+  // log dated by directive the times that moved its date on.
   void Recover();
 
   TStreamInput* m_file = nullptr;  // not owned; set by Bind for each pass

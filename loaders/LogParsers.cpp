@@ -33,8 +33,11 @@ double TLocalTimes::FromUtc(int64_t utcMilliseconds) {
     m_spanStart = start;
     m_offset = offset;
   }
+  return DateTimeOfLocalMilliseconds(utcMilliseconds + m_offset);
+}
+
+double DateTimeOfLocalMilliseconds(int64_t local) {
   // As LocalDateTimeFromUtc: whole days plus the fraction of the day.
-  const int64_t local = utcMilliseconds + m_offset;
   const int64_t day = FloorDiv(local, kMillisecondsPerDay);
   const int64_t ms = local - day * kMillisecondsPerDay;
   const double dayNumber = double(day) + kUnixEpochDateTime;

@@ -44,6 +44,10 @@ class TLocalTimes {
   int64_t m_offset = 0;           // ms east of UTC throughout the span
 };
 
+// The date-time of a local wall-clock time given as milliseconds from
+// 1970-01-01 00:00 (local); no time zone is involved.
+double DateTimeOfLocalMilliseconds(int64_t localMilliseconds);
+
 class TLogParser {
  public:
   virtual ~TLogParser() = default;
@@ -67,6 +71,10 @@ class TLogParser {
   }
   double LocalTime(int64_t utcMilliseconds) {
     return m_times.FromUtc(utcMilliseconds) + m_timeOffset;
+  }
+  // The same for a time the log wrote as local wall-clock time.
+  double LocalClockTime(int64_t localMilliseconds) {
+    return DateTimeOfLocalMilliseconds(localMilliseconds) + m_timeOffset;
   }
 
  private:

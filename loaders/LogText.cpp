@@ -4,23 +4,30 @@
 
 namespace logtext {
 
-size_t SplitBlanks(std::string_view line, std::string_view* fields, size_t capacity) {
+size_t SplitSpaces(std::string_view line, std::string_view* fields, size_t capacity) {
+  if (line.empty()) return 0;
   const char* p = line.data();
   const char* const end = p + line.size();
   size_t count = 0;
-  if (!std::memchr(p, '\t', line.size())) {
-    // Blanks only: the end of each field is found by memchr, which reads
-    // many bytes at a time (this runs for every line of every log).
-    for (;;) {
-      while (p < end && *p == ' ') ++p;
-      if (p == end) return count;
-      const char* blank = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
-      if (!blank) blank = end;
-      if (count < capacity) fields[count] = std::string_view(p, size_t(blank - p));
-      ++count;
-      p = blank;
-    }
+  // The end of each field is found by memchr, which reads many bytes at a
+  // time (this runs for every line of every log).
+  for (;;) {
+    while (p < end && *p == ' ') ++p;
+    if (p == end) return count;
+    const char* blank = static_cast<const char*>(std::memchr(p, ' ', size_t(end - p)));
+    if (!blank) blank = end;
+    if (count < capacity) fields[count] = std::string_view(p, size_t(blank - p));
+    ++count;
+    p = blank;
   }
+}
+
+size_t SplitBlanks(std::string_view line, std::string_view* fields, size_t capacity) {
+  if (line.empty()) return 0;
+  if (!std::memchr(line.data(), '\t', line.size())) return SplitSpaces(line, fields, capacity);
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  size_t count = 0;
   for (;;) {
     while (p < end && IsBlank(*p)) ++p;
     if (p == end) return count;

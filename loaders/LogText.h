@@ -33,6 +33,8 @@ inline std::string_view StripCr(std::string_view line) {
 // count as one separator) and returns how many there were; fields beyond the
 // capacity are counted but not stored.
 size_t SplitBlanks(std::string_view line, std::string_view* fields, size_t capacity);
+// The same with only the space as separator: a tab is part of its field.
+size_t SplitSpaces(std::string_view line, std::string_view* fields, size_t capacity);
 
 // Digits only, at most 19 of them; false for anything else (a sign, a blank,
 // an empty text).

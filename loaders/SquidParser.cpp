@@ -98,7 +98,7 @@ void SetUser(THitText& target, std::string_view user) {
 
 TParseResult TSquidParser::Parse(std::string_view line, int64_t position, THit& hit) {
   std::string_view f[kMaxFields];
-  const size_t count = SplitBlanks(line, f, kMaxFields);
+  const size_t count = SplitSpaces(line, f, kMaxFields);
   if (count == 0) return TParseResult::Skip;
   if (count < 10) return Fail("Too few fields in the access log line");
   if (count > kMaxFields) return Fail("Too many fields in the access log line");

@@ -3,7 +3,11 @@
 //   time elapsed client code/status bytes method URL user hierarchy/peer type
 //
 // with the time as Unix seconds and milliseconds ("1796855800.456") and the
-// elapsed time in milliseconds. What the proxy really writes:
+// elapsed time in milliseconds. Fields are separated by spaces (runs of
+// them: the elapsed time is padded) and never by tabs: a tab the proxy let
+// through in a URL or a name is part of that field, so it cannot move the
+// fields behind it and credit the hit to another user. What the proxy
+// really writes:
 // - user names lower-cased, "-" when the request carried none; a blank
 //   inside a user name is written as it is, so such a line has one field
 //   (or more) too many: everything between the URL and the last two fields

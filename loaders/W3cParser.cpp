@@ -1,5 +1,6 @@
 #include "loaders/W3cParser.h"
 
+#include "core/AdvDates.h"
 #include "loaders/LogText.h"
 #include "loaders/UrlBuffer.h"
 #include "monitor/Hits.h"
@@ -12,6 +13,8 @@ enum TColumn : uint8_t {
   kIgnored,
   kDate,
   kTime,
+  kDateLocal,
+  kTimeLocal,
   kClientIp,
   kClientPort,
   kUserName,
@@ -48,6 +51,8 @@ struct TColumnName {
 constexpr TColumnName kColumnNames[] = {
     {"date", kDate},
     {"time", kTime},
+    {"date-local", kDateLocal},
+    {"time-local", kTimeLocal},
     {"c-ip", kClientIp},
     {"src-ip", kClientIp},
     {"c-port", kClientPort},
@@ -88,23 +93,27 @@ TColumn ColumnOf(std::string_view name) {
   return kIgnored;
 }
 
-// Splits a data line into columns: blank-separated, a quoted column running
-// to its closing quote ("" inside stands for a quote and is kept as
-// written). Returns the number of columns, or SIZE_MAX for an unterminated
-// quote.
-size_t SplitColumns(std::string_view line, std::string_view* columns, size_t capacity) {
-  size_t count = 0;
-  size_t i = 0;
-  for (;;) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i >= line.size()) return count;
+// Cuts a data line into columns one at a time: blank-separated, a quoted
+// column running to its closing quote ("" inside stands for a quote and is
+// kept as written). Nothing is stored, so a line may hold any number of
+// columns.
+class TColumnCursor {
+ public:
+  enum class TStep : uint8_t { Column, End, Unterminated };
+
+  explicit TColumnCursor(std::string_view line) : m_line(line) {}
+
+  TStep Next(std::string_view& column) {
+    size_t& i = m_at;
+    while (i < m_line.size() && IsBlank(m_line[i])) ++i;
+    if (i >= m_line.size()) return TStep::End;
     size_t start = i, end;
-    if (line[i] == '"') {
+    if (m_line[i] == '"') {
       start = ++i;
       for (;;) {
-        if (i >= line.size()) return SIZE_MAX;
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
+        if (i >= m_line.size()) return TStep::Unterminated;
+        if (m_line[i] == '"') {
+          if (i + 1 < m_line.size() && m_line[i + 1] == '"') {
             i += 2;
             continue;
           }
@@ -114,44 +123,61 @@ size_t SplitColumns(std::string_view line, std::string_view* columns, size_t cap
       }
       end = i++;
     } else {
-      while (i < line.size() && !IsBlank(line[i])) ++i;
+      while (i < m_line.size() && !IsBlank(m_line[i])) ++i;
       end = i;
     }
-    if (count < capacity) columns[count] = line.substr(start, end - start);
-    ++count;
+    column = m_line.substr(start, end - start);
+    return TStep::Column;
   }
+
+ private:
+  std::string_view m_line;
+  size_t m_at = 0;
+};
+
+// yyyy-mm-dd as days from 1970-01-01.
+bool ParseW3cDate(std::string_view date, int64_t& day) {
+  int32_t year, month, dayOfMonth;
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+      !ParseFixed(date.substr(0, 4), year) || !ParseFixed(date.substr(5, 2), month) ||
+      !ParseFixed(date.substr(8, 2), dayOfMonth)) {
+    return false;
+  }
+  if (year < 1601 || month < 1 || month > 12 || dayOfMonth < 1 ||
+      dayOfMonth > DaysInMonth(year, month)) {
+    return false;
+  }
+  day = DaysFromCivilDate(year, month, dayOfMonth);
+  return true;
 }
 
-// yyyy-mm-dd and hh:mm:ss[.fff] as UTC milliseconds.
-bool ParseW3cTime(std::string_view date, std::string_view time, int64_t& ms) {
-  int32_t year, month, day, hour, minute, second;
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-' || time.size() < 8 || time[2] != ':' ||
-      time[5] != ':' || !ParseFixed(date.substr(0, 4), year) ||
-      !ParseFixed(date.substr(5, 2), month) || !ParseFixed(date.substr(8, 2), day) ||
-      !ParseFixed(time.substr(0, 2), hour) || !ParseFixed(time.substr(3, 2), minute) ||
-      !ParseFixed(time.substr(6, 2), second)) {
+// hh:mm:ss[.fff] as milliseconds into the day; digits of the fraction past
+// the third are dropped. A leap second reads as the second before it.
+bool ParseW3cClock(std::string_view time, int32_t& clock) {
+  int32_t hour, minute, second;
+  if (time.size() < 8 || time[2] != ':' || time[5] != ':' || !ParseFixed(time.substr(0, 2), hour) ||
+      !ParseFixed(time.substr(3, 2), minute) || !ParseFixed(time.substr(6, 2), second)) {
     return false;
   }
-  if (year < 1601 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-      second > 60) {
-    return false;
-  }
-  int64_t fraction = 0;
+  if (hour > 23 || minute > 59 || second > 60) return false;
+  int32_t fraction = 0;
   if (time.size() > 8) {
     if (time[8] != '.' || time.size() == 9) return false;
-    int64_t scale = 100;
+    int32_t scale = 100;
     for (const char c : time.substr(9)) {
       if (!IsDigit(c)) return false;
       fraction += (c - '0') * scale;
       scale /= 10;
     }
   }
-  ms = (DaysFromCivilDate(year, month, day) * 86400 + hour * 3600 + minute * 60 +
-        (second > 59 ? 59 : second)) *
-           1000 +
-       fraction;
+  clock = ((hour * 60 + minute) * 60 + (second > 59 ? 59 : second)) * 1000 + fraction;
   return true;
 }
+
+// How far the clock of a log dated by directive may go back before the step
+// is taken for midnight: servers that log a request when it ends write
+// lines a little out of order.
+constexpr int32_t kMidnightStep = 60 * 60 * 1000;
 
 // Whole milliseconds, or seconds with a fraction ("0.015") as milliseconds.
 bool ParseTimeTaken(std::string_view text, uint32_t& value) {
@@ -184,11 +210,75 @@ void SetPlusBlanks(THitText& target, std::string_view text) {
 
 }  // namespace
 
+void TW3cParser::Reset() {
+  m_columns.clear();
+  m_dating = TDating::None;
+  m_directiveDay = kNoDay;
+  m_lastClock = -1;
+}
+
 void TW3cParser::ReadFields(std::string_view names) {
-  std::string_view fields[kMaxColumns];
-  const size_t count = SplitBlanks(names, fields, kMaxColumns);
-  m_count = count < kMaxColumns ? count : kMaxColumns;
-  for (size_t i = 0; i < m_count; ++i) m_columns[i] = ColumnOf(fields[i]);
+  m_columns.clear();
+  bool date = false, time = false, dateLocal = false, timeLocal = false;
+  size_t i = 0;
+  for (;;) {
+    while (i < names.size() && IsBlank(names[i])) ++i;
+    if (i >= names.size()) break;
+    const size_t start = i;
+    while (i < names.size() && !IsBlank(names[i])) ++i;
+    const TColumn column = ColumnOf(names.substr(start, i - start));
+    date |= column == kDate;
+    time |= column == kTime;
+    dateLocal |= column == kDateLocal;
+    timeLocal |= column == kTimeLocal;
+    m_columns.push_back(column);
+  }
+  if (time) {
+    m_dating = date ? TDating::Utc : TDating::UtcByDirective;
+  } else if (timeLocal) {
+    m_dating = dateLocal ? TDating::Local : TDating::LocalByDirective;
+  } else {
+    m_dating = TDating::None;
+  }
+}
+
+void TW3cParser::ReadDirective(std::string_view directive) {
+  // "#Date: 2026-12-09 08:00:00": when the entries below were written.
+  std::string_view rest;
+  if (directive.size() >= 6 && EqualsNoCase(directive.substr(0, 6), "#Date:")) {
+    rest = directive.substr(6);
+  } else if (directive.size() >= 12 && EqualsNoCase(directive.substr(0, 12), "#Start-Date:")) {
+    rest = directive.substr(12);
+  } else if (directive.size() >= 8 && EqualsNoCase(directive.substr(0, 8), "#Fields:")) {
+    ReadFields(directive.substr(8));
+    return;
+  } else {
+    return;
+  }
+  std::string_view parts[2];
+  const size_t count = SplitBlanks(rest, parts, 2);
+  int64_t day = 0;
+  if (count == 0 || !ParseW3cDate(parts[0], day)) return;  // an unreadable date changes nothing
+  int32_t clock = -1;
+  if (count < 2 || !ParseW3cClock(parts[1], clock)) clock = -1;
+  m_directiveDay = day;
+  m_lastClock = clock;
+}
+
+bool TW3cParser::DayForClock(int32_t clock, int64_t& day) const {
+  if (m_directiveDay == kNoDay) return false;
+  day = m_directiveDay;
+  if (m_lastClock >= 0 && clock + kMidnightStep < m_lastClock) ++day;
+  return true;
+}
+
+void TW3cParser::Replay(std::string_view line, THit& scratch) {
+  size_t first = 0;
+  while (first < line.size() && IsBlank(line[first])) ++first;
+  const bool directive = first < line.size() && line[first] == '#';
+  if (directive || m_dating == TDating::UtcByDirective || m_dating == TDating::LocalByDirective) {
+    Parse(line, -1, scratch);
+  }
 }
 
 TParseResult TW3cParser::Parse(std::string_view line, int64_t position, THit& hit) {
@@ -196,26 +286,52 @@ TParseResult TW3cParser::Parse(std::string_view line, int64_t position, THit& hi
   while (first < line.size() && IsBlank(line[first])) ++first;
   if (first == line.size()) return TParseResult::Skip;
   if (line[first] == '#') {
-    const std::string_view directive = line.substr(first);
-    if (directive.size() >= 8 && EqualsNoCase(directive.substr(0, 8), "#Fields:")) {
-      ReadFields(directive.substr(8));
-    }
+    ReadDirective(line.substr(first));
     return TParseResult::Skip;
   }
-  if (m_count == 0) return Fail("Data line before a #Fields: directive");
-
-  std::string_view columns[kMaxColumns];
-  const size_t count = SplitColumns(line, columns, kMaxColumns);
-  if (count == SIZE_MAX) return Fail("Unterminated quoted field in the log line");
-  if (count < m_count) return Fail("Fewer fields in the log line than #Fields: names");
+  if (m_columns.empty()) return Fail("Data line before a #Fields: directive");
 
   std::string_view v[kColumnCount];
-  for (size_t i = 0; i < m_count; ++i) {
-    if (m_columns[i] != kIgnored) v[m_columns[i]] = columns[i];
+  TColumnCursor cursor(line);
+  size_t count = 0;
+  for (std::string_view column;;) {
+    const TColumnCursor::TStep step = cursor.Next(column);
+    if (step == TColumnCursor::TStep::End) break;
+    if (step == TColumnCursor::TStep::Unterminated) {
+      return Fail("Unterminated quoted field in the log line");
+    }
+    if (count < m_columns.size() && m_columns[count] != kIgnored) v[m_columns[count]] = column;
+    ++count;
   }
+  if (count < m_columns.size()) return Fail("Fewer fields in the log line than #Fields: names");
 
-  int64_t utc = 0;
-  if (!ParseW3cTime(v[kDate], v[kTime], utc)) return Fail("Invalid date or time in the log line");
+  // The time, and the directive date it moves on (kept only once the line
+  // is known to be good).
+  int64_t day = 0;
+  int32_t clock = 0;
+  const bool local = m_dating == TDating::Local || m_dating == TDating::LocalByDirective;
+  const bool byDirective =
+      m_dating == TDating::UtcByDirective || m_dating == TDating::LocalByDirective;
+  switch (m_dating) {
+    case TDating::None:
+      return Fail("No time column named by #Fields:");
+    case TDating::Utc:
+    case TDating::Local:
+      if (!ParseW3cDate(v[local ? kDateLocal : kDate], day) ||
+          !ParseW3cClock(v[local ? kTimeLocal : kTime], clock)) {
+        return Fail("Invalid date or time in the log line");
+      }
+      break;
+    case TDating::UtcByDirective:
+    case TDating::LocalByDirective:
+      if (!ParseW3cClock(v[local ? kTimeLocal : kTime], clock)) {
+        return Fail("Invalid date or time in the log line");
+      }
+      if (!DayForClock(clock, day)) return Fail("No #Date: directive before a line without a date");
+      break;
+  }
+  const int64_t ms = day * kMillisecondsPerDay + clock;
+
   uint32_t http = 0, serverBytes = 0, clientBytes = 0, size = 0, taken = 0, port = 0;
   if (Present(v[kHttpStatus]) && !ParseCount(v[kHttpStatus], http)) {
     return Fail("Invalid HTTP status in the log line");
@@ -229,9 +345,14 @@ TParseResult TW3cParser::Parse(std::string_view line, int64_t position, THit& hi
     return Fail("Invalid time taken in the log line");
   }
 
+  if (byDirective) {
+    m_directiveDay = day;
+    m_lastClock = clock;
+  }
+
   hit.Clear();
   THitData& d = hit.Data();
-  d.Initiated = LocalTime(utc);
+  d.Initiated = local ? LocalClockTime(ms) : LocalTime(ms);
   d.Position = position;
   d.SourceSize = serverBytes ? serverBytes : size;
   d.DestinationSize = clientBytes;

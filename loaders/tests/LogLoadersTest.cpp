@@ -135,6 +135,37 @@ TEST_F(LogLoaders, AResumedW3cLogStillKnowsItsFields) {
   EXPECT_EQ(pass.Hits[0]->Data().SourceSize, 777u);
 }
 
+TEST_F(LogLoaders, AResumedLogDatedByDirectiveKeepsTheDaysItMovedOn) {
+  // Two midnights pass after the #Date: a parser that resumes with only
+  // the directives would date the new line a day early.
+  const std::string path = m_folder + "/ftp.log";
+  WriteFile(path,
+            "#Software: file transfer service\n"
+            "#Version: 1.0\n"
+            "#Date: 2026-12-09 22:00:00\n"
+            "#Fields: time c-ip cs-method cs-uri-stem sc-status\n"
+            "23:00:00 10.0.0.1 [1]USER anonymous 331\n"
+            "01:00:00 10.0.0.1 [1]RETR /a.zip 226\n"
+            "12:00:00 10.0.0.1 [1]RETR /b.zip 226\n"
+            "23:30:00 10.0.0.1 [1]RETR /c.zip 226\n"
+            "00:30:00 10.0.0.1 [1]RETR /d.zip 226\n");
+  auto file = AdvNew<TFile>(path);
+  {
+    auto loader = AdvNew<TVarnexLoader>();
+    const TPass pass = RunPass(*loader, *file);
+    EXPECT_EQ(pass.Error, "");
+    ASSERT_EQ(pass.Hits.size(), 5u);
+    EXPECT_DOUBLE_EQ(pass.Hits[4]->Initiated(), EncodeDateTime(2026, 12, 11, 0, 30, 0));
+  }
+  WriteFile(path, "01:00:00 10.0.0.1 [1]RETR /e.zip 226\n", true);
+  auto loader = AdvNew<TVarnexLoader>();
+  const TPass pass = RunPass(*loader, *file);
+  EXPECT_EQ(pass.Error, "");
+  ASSERT_EQ(pass.Hits.size(), 1u);
+  EXPECT_EQ(pass.Hits[0]->Resource(), "/e.zip");
+  EXPECT_DOUBLE_EQ(pass.Hits[0]->Initiated(), EncodeDateTime(2026, 12, 11, 1, 0, 0));
+}
+
 TEST_F(LogLoaders, TheTimezoneShiftsEveryTime) {
   const std::string path = m_folder + "/access.log";
   WriteFile(path,

@@ -28,6 +28,14 @@ TEST(LogText, SplitsAtRunsOfBlanksAndTabs) {
   EXPECT_EQ(Split("1 2 3 4 5 6 7 8 9 10"), (V{"1", "2", "3", "4", "5", "6", "7", "8", "+2"}));
 }
 
+TEST(LogText, SplitsAtSpacesOnlyWhenTabsBelongToFields) {
+  std::string_view f[4];
+  ASSERT_EQ(SplitSpaces("  a\tb   c\t ", f, 4), 2u);
+  EXPECT_EQ(f[0], "a\tb");
+  EXPECT_EQ(f[1], "c\t");
+  EXPECT_EQ(SplitSpaces(std::string_view(), f, 4), 0u);
+}
+
 TEST(LogText, FindsThePortOfAUrl) {
   const struct {
     const char* Url;

@@ -97,8 +97,8 @@ TEST(SquidParser, ReadsTheDefaultLoggingOfRealServers) {
        "10.0.0.7", kProtocolFileTransfer, kStatusSuccessful, "ftp.test", "/pub/a.zip", ""},
       {"1796855800.100 3 10.0.0.7 TCP_DENIED_REPLY/403 10 GET http://x.test/ ann HIER_NONE/- -",
        "ann", kProtocolWeb, kStatusBlocked, "x.test", "/", ""},
-      // Two blanks in a user name, and tabs between the fields.
-      {"1796855800.100\t3 10.0.0.7 TCP_MISS/200 10 GET http://x.test/ mary ann lee "
+      // Two blanks in a user name, and runs of spaces between the fields.
+      {"1796855800.100    3 10.0.0.7 TCP_MISS/200 10 GET http://x.test/ mary ann lee "
        "HIER_DIRECT/1.2.3.4 -",
        "mary ann lee", kProtocolWeb, kStatusSuccessful, "x.test", "/", ""},
       // Result codes in any case; the words count wherever they stand.
@@ -127,6 +127,43 @@ TEST(SquidParser, ReadsTheDefaultLoggingOfRealServers) {
     EXPECT_EQ(hit.Destination(), c.Destination);
     EXPECT_EQ(hit.Resource(), c.Resource);
     EXPECT_EQ(hit.Query(), c.Query);
+  }
+}
+
+TEST(SquidParser, ATabIsPartOfItsFieldAndMovesNoOtherField) {
+  // The proxy separates fields by spaces only; a tab it let through in a
+  // URL, a name or a type must not push the user out of place.
+  struct TCase {
+    const char* Line;
+    const char* Source;
+    const char* Resource;
+    const char* Query;
+    const char* Type;
+  };
+  const TCase cases[] = {
+      {"1796855800.100 3 10.0.0.7 TCP_MISS/200 10 GET http://x.test/a\tb.html ann "
+       "HIER_DIRECT/1.2.3.4 text/html",
+       "ann", "/a\tb.html", "", "text/html"},
+      {"1796855800.100 3 10.0.0.7 TCP_MISS/200 10 GET http://x.test/find?q=a\tmallory ann "
+       "HIER_DIRECT/1.2.3.4 text/html",
+       "ann", "/find", "q=a\tmallory", "text/html"},
+      {"1796855800.100 3 10.0.0.7 TCP_MISS/200 10 GET http://x.test/ mary\tann "
+       "HIER_DIRECT/1.2.3.4 text/html;\tcharset=utf-8",
+       "mary\tann", "/", "", "text/html;\tcharset=utf-8"},
+  };
+  TSquidParser parser;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const TParsed parsed = ParseText(parser, std::string(c.Line) + "\n");
+    ASSERT_EQ(parsed.Hits.size(), 1u);
+    const TVexaHit& hit = *parsed.Hits[0];
+    EXPECT_EQ(hit.Source(), c.Source);
+    EXPECT_EQ(hit.Destination(), "x.test");
+    EXPECT_EQ(hit.Resource(), c.Resource);
+    EXPECT_EQ(hit.Query(), c.Query);
+    EXPECT_EQ(hit.ExtraText1(), "GET");
+    EXPECT_EQ(hit.ExtraText2(), "TCP_MISS/200");
+    EXPECT_EQ(hit.ExtraText3(), c.Type);
   }
 }
 
