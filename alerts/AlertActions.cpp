@@ -12,6 +12,7 @@
 #include "alerts/Triggers.h"
 #include "core/AdvDates.h"
 #include "mail/EmailTasks.h"
+#include "mail/MailTexts.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/Hits.h"
 
@@ -184,7 +185,7 @@ TAdvRef<TEmailTask> MakeAlertEmail(const TAlertQueueItem& item,
   AddAddresses(item.Tos(), task->Tos());
   AddAddresses(item.Ccs(), task->Ccs());
   AddAddresses(item.Bccs(), task->Bccs());
-  task->SetSubject(item.Subject());
+  task->SetSubject(ControlsAsBlanks(item.Subject()));
   TAdvStrings& body = task->Body();
   body.Clear();
 
@@ -208,6 +209,16 @@ TAdvRef<TEmailTask> MakeAlertEmail(const TAlertQueueItem& item,
     AppendHitsTable(body, alert, *context.HitStore, settings, unit);
   else if (session)
     AppendSitesTable(body, *session, settings, unit, divisor);
+
+  // Users, sites, resources and profiles come from log lines, which whoever
+  // made the request writes (a loader may even decode escaped line ends
+  // into real ones): each body entry is one line of the message, so any
+  // control character in it becomes a blank. Blanks keep the tables' widths.
+  for (int i = 0; i < body.Count(); ++i) {
+    const std::string& entry = body.GetItem(i);
+    if (std::any_of(entry.begin(), entry.end(), IsControlChar))
+      body.SetItem(i, ControlsAsBlanks(entry));
+  }
   return task;
 }
 

@@ -69,8 +69,10 @@ void DispatchAlerts(TAdvList& queue, const TAlertActionContext& context);
 void AnnounceAlert(const TAlertQueueItem& item, const TAlertActionContext& context);
 
 // The e-mail of an item: recipients and subject from the item, the body
-// with its header block and table. Raises the hit store's and the hit
-// report's errors.
+// with its header block and table. Every body entry is one line: control
+// characters in the texts it takes from hits (user, site, resource,
+// profile), the alert's name and the subject are made blanks. Raises the
+// hit store's and the hit report's errors.
 TAdvRef<TEmailTask> MakeAlertEmail(const TAlertQueueItem& item, const TAlertActionContext& context);
 
 // Appends a fixed-width table to `body`: an empty line, a separator of "-",

@@ -1,13 +1,14 @@
 #include "mail/AdvMails.h"
 
-#include <cmath>
+#include <algorithm>
 
+#include "core/AdvAscii.h"
 #include "core/AdvCaches.h"
 #include "core/AdvDates.h"
 #include "core/AdvFiles.h"
-#include "core/AdvFormats.h"
 #include "core/AdvShell.h"
 #include "mail/MailTexts.h"
+#include "platform/Random.h"
 
 ADV_CLASS_IMPL(TAdvMail, TAdvSMTP)
 
@@ -21,7 +22,7 @@ std::string AttachmentName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   for (char& c : name)
-    if (static_cast<unsigned char>(c) < 32 || c == 127 || c == '"' || c == '\\') c = '_';
+    if (IsControlChar(c) || c == '"' || c == '\\') c = '_';
   return name;
 }
 
@@ -35,10 +36,24 @@ TAdvMail::TAdvMail()
   m_blindRecipients->SetSeparator(";");
 }
 
-std::string TAdvMail::MakeBoundary(uint32_t address) {
-  const auto seconds =
-      static_cast<int64_t>(std::llround((AdvNow() - kUnixEpochDateTime) * 86400.0));
-  return std::to_string(seconds) + AdvFormat("%.8x", {address}) + "==";
+std::string TAdvMail::NewBoundary() const {
+  unsigned char bytes[16];
+  if (!platform::RandomBytes(bytes, sizeof bytes)) return {};
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string boundary = "=_";
+  for (unsigned char byte : bytes) {
+    boundary += kHex[byte >> 4];
+    boundary += kHex[byte & 15];
+  }
+  return boundary;
+}
+
+bool TAdvMail::PartsHold(std::string_view boundary) const {
+  for (int32_t i = 0; i < Body().Count(); ++i)
+    if (Body().GetItem(i).find(boundary) != std::string::npos) return true;
+  for (int32_t i = 0; i < m_attachments->Count(); ++i)
+    if (AttachmentName(m_attachments->GetItem(i)).find(boundary) != std::string::npos) return true;
+  return m_contentType.find(boundary) != std::string::npos;
 }
 
 void TAdvMail::CheckContent() const {
@@ -51,13 +66,13 @@ void TAdvMail::CheckContent() const {
 }
 
 void TAdvMail::Send() {
-  uint32_t address = 0;
-  try {
-    address = GetLocalAddress();
-  } catch (const EAdvInternet&) {
-    address = 0;  // a fixed value keeps the layout
+  m_boundary.clear();
+  for (int tries = 0; tries < kBoundaryTries && m_boundary.empty(); ++tries) {
+    std::string boundary = NewBoundary();
+    if (boundary.empty()) Error("Send", "Unable to read the system's random source");
+    if (!PartsHold(boundary)) m_boundary = std::move(boundary);
   }
-  m_boundary = MakeBoundary(address);
+  if (m_boundary.empty()) Error("Send", "Unable to make a boundary that no part holds");
   TAdvSMTP::Send();
 }
 
@@ -79,11 +94,32 @@ void TAdvMail::SendHeaders() {
 }
 
 void TAdvMail::SendBody() {
+  const TAdvStrings& body = Body();
+  bool quoted = false, utf8 = true, eightBit = false;
+  for (int32_t i = 0; i < body.Count(); ++i) {
+    const std::string& entry = body.GetItem(i);
+    if (!NeedsQuotedPrintable(entry)) continue;
+    quoted = true;
+    if (std::any_of(entry.begin(), entry.end(), [](char c) { return c & 0x80; })) {
+      eightBit = true;
+      utf8 = utf8 && IsValidUtf8(entry);
+    }
+  }
   WriteText("--" + m_boundary + "\r\n");
-  WriteText("Content-Type: " + m_contentType + "\r\n");
-  WriteText("Content-Disposition: inline\r\n");
+  WriteText("Content-Type: " + m_contentType);
+  // A type that names its charset already is the caller's word.
+  std::string lowerType = m_contentType;
+  std::transform(lowerType.begin(), lowerType.end(), lowerType.begin(), AsciiLower);
+  if (eightBit && lowerType.find("charset=") == std::string::npos)
+    WriteText(utf8 ? "; charset=UTF-8" : "; charset=windows-1252");
+  WriteText("\r\nContent-Disposition: inline\r\n");
+  if (quoted) WriteText("Content-Transfer-Encoding: quoted-printable\r\n");
   WriteText("\r\n");
-  TAdvSMTP::SendBody();
+  if (quoted) {
+    for (int32_t i = 0; i < body.Count(); ++i) WriteText(QuotedPrintableEntryText(body.GetItem(i)));
+  } else {
+    TAdvSMTP::SendBody();
+  }
   for (int32_t i = 0; i < m_attachments->Count(); ++i) SendAttachment(m_attachments->GetItem(i));
   WriteText("\r\n--" + m_boundary + "--\r\n");
 }

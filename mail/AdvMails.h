@@ -12,6 +12,14 @@
 // plain ASCII is sent as RFC 2047 encoded words. The Date header carries the
 // UTC offset in force at that instant ("+0000" on UTC).
 //
+// The text part is sent as it is (7bit) while the body is plain ASCII. A body
+// with bytes above 127 (or a NUL) declares its charset, UTF-8 when it is
+// valid UTF-8 and windows-1252 otherwise, and travels as quoted-printable.
+//
+// The boundary is random (the system's random source) and made anew until no
+// part holds it, so neither a guess nor a text from a log can end the text
+// part or start one of its own.
+//
 // Thread safety: as TAdvSMTP.
 #pragma once
 
@@ -28,7 +36,8 @@ class TAdvMail : public TAdvSMTP {
   // Recipients, then CopyRecipients, then BlindRecipients, each in order.
   void SendAllRecipients() override;
   void SendBody() override;
-  // Makes a new Boundary, then the SMTP transaction.
+  // Makes a new Boundary, then the SMTP transaction. Raises EAdvSMTP
+  // (operation "Send") when the random source cannot be read.
   void Send() override;
   // One attachment part: headers, then the file in base64 lines of 54
   // bytes each. An unreadable file raises the file error mid-message; the
@@ -44,13 +53,18 @@ class TAdvMail : public TAdvSMTP {
   const std::string& ContentType() const { return m_contentType; }
   void SetContentType(const std::string& type) { m_contentType = type; }
 
-  // Whole seconds from 1970-01-01 00:00 to the current local time, the
-  // eight upper-case hexadecimal digits of `address` (first byte first),
-  // then "==".
-  static std::string MakeBoundary(uint32_t address);
+  // The longest run of fresh boundaries Send tries before giving up.
+  static constexpr int kBoundaryTries = 16;
 
  protected:
   void CheckContent() const override;
+  // A fresh boundary: "=_" and 32 hexadecimal digits from the system's
+  // random source ("=_" occurs in no quoted-printable or base64 text). Empty
+  // when the source cannot be read.
+  virtual std::string NewBoundary() const;
+  // Whether `boundary` occurs in the text of any part: the body, the content
+  // type, an attachment's name.
+  bool PartsHold(std::string_view boundary) const;
 
  private:
   TAdvRef<TAdvStrings> m_attachments;

@@ -17,7 +17,7 @@ constexpr size_t kFlushSize = 16384;
 std::string Printable(std::string_view text) {
   std::string out(text.substr(0, 200));
   for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    if (IsControlChar(c)) c = '?';
   return out;
 }
 

@@ -10,11 +10,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool IsControl(char c) {
-  const auto byte = static_cast<uint8_t>(c);
-  return byte < 32 || byte == 127;
-}
-
 // Length of the UTF-8 sequence starting at `i`, or 0 when it is malformed.
 size_t Utf8Length(std::string_view text, size_t i) {
   const auto lead = static_cast<uint8_t>(text[i]);
@@ -60,15 +55,22 @@ void AppendAddresses(std::string_view entry, std::vector<std::string>& addresses
   }
 }
 
+std::string ControlsAsBlanks(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (IsControlChar(c)) c = ' ';
+  return out;
+}
+
 bool IsSafeAddress(std::string_view address) {
   for (char c : address)
-    if (IsControl(c) || c == '<' || c == '>') return false;
+    if (IsControlChar(c) || c == '<' || c == '>') return false;
   return true;
 }
 
 bool IsSafeHeaderText(std::string_view text) {
   for (char c : text)
-    if (IsControl(c) && c != '\t') return false;
+    if (IsControlChar(c) && c != '\t') return false;
   return true;
 }
 
@@ -110,7 +112,7 @@ std::string TextAsUtf8(std::string_view text) {
 std::string EncodeHeaderText(std::string_view text) {
   bool plain = true;
   for (char c : text)
-    if (static_cast<uint8_t>(c) >= 0x80 || (IsControl(c) && c != '\t')) plain = false;
+    if (static_cast<uint8_t>(c) >= 0x80 || (IsControlChar(c) && c != '\t')) plain = false;
   if (plain) return std::string(text);
 
   const bool utf8 = IsValidUtf8(text);
@@ -133,6 +135,24 @@ std::string EncodeHeaderText(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Calls `line` for each line of `entry`, cut at every CRLF, CR or LF; an
+// entry without a line end is one line, and so is the empty entry.
+template <typename Line>
+void ForEachLine(std::string_view entry, Line&& line) {
+  size_t start = 0;
+  for (size_t i = 0; i < entry.size(); ++i) {
+    if (entry[i] != '\r' && entry[i] != '\n') continue;
+    line(entry.substr(start, i - start));
+    if (entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  line(entry.substr(start));
+}
+
+}  // namespace
+
 std::string BodyEntryText(std::string_view entry) {
   std::string out;
   out.reserve(entry.size() + 8);
@@ -147,13 +167,53 @@ std::string BodyEntryText(std::string_view entry) {
       line.remove_prefix(piece.size());
     } while (!line.empty());
   };
-  size_t start = 0;
-  for (size_t i = 0; i < entry.size(); ++i) {
-    if (entry[i] != '\r' && entry[i] != '\n') continue;
-    addLine(entry.substr(start, i - start));
-    if (entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  addLine(entry.substr(start));
+  ForEachLine(entry, addLine);
+  return out;
+}
+
+bool NeedsQuotedPrintable(std::string_view text) {
+  for (char c : text)
+    if (c == '\0' || static_cast<uint8_t>(c) >= 0x80) return true;
+  return false;
+}
+
+std::string QuotedPrintableEntryText(std::string_view entry) {
+  // Characters of an encoded line before a soft break: with the "=" that
+  // ends it the line is 76 characters.
+  constexpr size_t kRoom = 75;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(entry.size() * 3 / 2 + 8);
+  ForEachLine(entry, [&out](std::string_view line) {
+    size_t length = 0;  // of the encoded line so far
+    for (size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<uint8_t>(line[i]);
+      const bool blank = byte == ' ' || byte == '\t';
+      // A blank at the line's end would be lost to trailing-space trimming;
+      // a "." at an encoded line's start would need dot-stuffing.
+      const bool literal =
+          (blank && i + 1 < line.size()) ||
+          (byte > 32 && byte < 127 && byte != '=' && !(byte == '.' && length == 0));
+      const size_t width = literal ? 1 : 3;
+      if (length + width > kRoom) {
+        out += "=\r\n";
+        length = 0;
+        if (byte == '.') {  // now at the start of a line after all
+          out += "=2E";
+          length = 3;
+          continue;
+        }
+      }
+      if (literal) {
+        out += static_cast<char>(byte);
+      } else {
+        out += '=';
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
+      length += width;
+    }
+    out += "\r\n";
+  });
   return out;
 }

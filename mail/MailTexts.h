@@ -8,7 +8,13 @@
 //  - a body entry may hold line breaks of any kind: each becomes a line
 //    break of the message, and every line is dot-stuffed and kept within the
 //    998-byte line limit, so no log text can end the DATA phase early or be
-//    read by the server as a command.
+//    read by the server as a command;
+//  - a body with bytes above 127 travels as quoted-printable (RFC 2045), so
+//    the message stays 7-bit clean whatever the relay accepts.
+//
+// A text from a log (a user, a site, a resource) is data: before it goes
+// into a message it has its control characters made blanks
+// (ControlsAsBlanks), so it can neither add lines nor start a MIME part.
 //
 // Thread safety: pure functions.
 #pragma once
@@ -20,6 +26,14 @@
 // Cuts `entry` at each ";", trims blanks and tabs from both ends of each
 // piece and appends the pieces that are not empty to `addresses`.
 void AppendAddresses(std::string_view entry, std::vector<std::string>& addresses);
+
+// A control byte: below 32 (tabs and line ends among them), or 127.
+inline bool IsControlChar(char c) {
+  return static_cast<unsigned char>(c) < 32 || c == 127;
+}
+
+// `text` with every control byte made a blank; same length.
+std::string ControlsAsBlanks(std::string_view text);
 
 // No control byte (below 32, or 127) and no "<" or ">".
 bool IsSafeAddress(std::string_view address);
@@ -47,3 +61,15 @@ constexpr size_t kMaxMailLine = 998;
 // every CRLF, CR or LF; a line longer than kMaxMailLine is cut into pieces of
 // that length; a line that begins with "." gets one more in front.
 std::string BodyEntryText(std::string_view entry);
+
+// True when `text` holds a byte that 7bit data may not carry: above 127, or
+// NUL.
+bool NeedsQuotedPrintable(std::string_view text);
+
+// One body entry as quoted-printable lines, each followed by CRLF: the entry
+// is cut at every CRLF, CR or LF (hard line breaks, kept as CRLF); each line
+// is encoded by RFC 2045 ("=" and bytes outside printable ASCII as "=XX",
+// a blank or tab at the line's end too) and split by soft breaks ("=" at the
+// end) so that no encoded line is longer than 76 characters. A "." at the
+// start of an encoded line is written "=2E", so no line needs dot-stuffing.
+std::string QuotedPrintableEntryText(std::string_view entry);

@@ -257,6 +257,29 @@ TEST_F(AlertActionsTest, HitAlertMailHasHitsTableAndFooter) {
             }));
 }
 
+TEST_F(AlertActionsTest, ControlCharactersOfHitTextsBecomeBlanks) {
+  // Every body entry is one line of the message: nothing a request wrote
+  // may break one in two.
+  auto hit = MakeHit("www.a.com\x0b", At(10, 0, 0), 1024, "/a\r\nForged: 1", "Dl\x7f");
+  TSession* session = Fold(*hit);
+  auto alert = MakeAlert("Watch\tlist", session);
+  alert->Hits().AddValue(Store(*hit));
+  auto trigger = MakeTrigger(true, "Alert\tmail");
+  m_queue->Append(alert.Get(), trigger.Get());
+  DispatchAlerts(*m_queue, m_context);
+  ASSERT_EQ(m_sent.size(), 1u);
+  EXPECT_EQ(m_sent[0]->Subject(), "Alert mail");
+  const auto lines = BodyLines(*m_sent[0]);
+  for (const std::string& line : lines)
+    EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 || c == 127;
+    })) << line;
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "05/03/2024 10:00:00      www.a.com      /a  Forged: 1       1.0      Dl   "),
+            lines.end())
+      << ::testing::PrintToString(lines);
+}
+
 TEST_F(AlertActionsTest, GoneUserLeavesOutHeaderAndSessionTables) {
   auto alert = MakeAlert("Renamed", nullptr);
   alert->SetUser("nobody");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,12 @@ class ScopedClock {
   platform::TManualClock m_clock;
 };
 
-TAdvRef<TAdvMail> MakeMail(std::initializer_list<const char*> body) {
+TAdvRef<TAdvMail> MakeMail(std::initializer_list<std::string> body) {
   auto mail = AdvNew<TAdvMail>();
   mail->SetSender("alerts@vexa.test");
   mail->Recipients().Add("a@x.test");
   mail->SetSubject("Daily report");
-  for (const char* line : body) mail->Body().Add(line);
+  for (const std::string& line : body) mail->Body().Add(line);
   mail->SetReceiveTimeout(5000);
   return mail;
 }
@@ -89,6 +90,20 @@ std::string DecodedAttachment(const std::string& message, const std::string& hea
   return decoded;
 }
 
+// "=_" and 32 upper-case hexadecimal digits.
+bool IsRandomBoundary(const std::string& boundary) {
+  return boundary.size() == 34 && boundary.rfind("=_", 0) == 0 &&
+         boundary.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos;
+}
+
+// What a reader makes of a text part: every body entry's lines, each with
+// CRLF.
+std::string JoinedLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 TEST(AdvMailTest, SendsTheFixedMimeLayoutByteForByte) {
   TSmtpFixture server;
   ASSERT_TRUE(server.Started());
@@ -104,8 +119,8 @@ TEST(AdvMailTest, SendsTheFixedMimeLayoutByteForByte) {
   mail->Attachments().Add(file);
   EXPECT_EQ(Transact(*mail, server.Address()), "");
 
-  const std::string boundary = "1299402301" + std::string("7F000001==");
-  EXPECT_EQ(mail->Boundary(), boundary);
+  const std::string boundary = mail->Boundary();
+  EXPECT_TRUE(IsRandomBoundary(boundary)) << boundary;
   const std::string encoded = Base64Encode(content);
   const std::string expected =
       "From: alerts@vexa.test\r\n"
@@ -229,6 +244,167 @@ TEST(AdvMailTest, AnUnreadableAttachmentLeavesTheMessageIncomplete) {
   EXPECT_EQ(error.rfind("(TAdvFile.Open): Unable to open file [", 0), 0u) << error;
   EXPECT_NE(error.find("/missing.bin'"), std::string::npos) << error;
   EXPECT_EQ(server.MessageCount(), 0);
+}
+
+TEST(AdvMailTest, BoundariesAreRandomEvenWithinOneSecond) {
+  TSmtpFixture server;
+  ASSERT_TRUE(server.Started());
+  ScopedClock clock(EncodeDateTime(2011, 3, 6, 9, 5, 1));
+  auto first = MakeMail({"one"});
+  auto second = MakeMail({"two"});
+  EXPECT_EQ(Transact(*first, server.Address()), "");
+  EXPECT_EQ(Transact(*second, server.Address()), "");
+  EXPECT_TRUE(IsRandomBoundary(first->Boundary())) << first->Boundary();
+  EXPECT_TRUE(IsRandomBoundary(second->Boundary())) << second->Boundary();
+  EXPECT_NE(first->Boundary(), second->Boundary());
+}
+
+TEST(AdvMailTest, ABodyCannotStartAPartOfItsOwn) {
+  // A body that knows the boundary a mail of this second from this host
+  // would once have had, and writes a part of its own with it.
+  TSmtpFixture server;
+  ASSERT_TRUE(server.Started());
+  ScopedClock clock(EncodeDateTime(2011, 3, 6, 9, 5, 1));
+  const std::string guessed = "12994023017F000001==";
+  auto mail = MakeMail({"hello", "--" + guessed, "Content-Type: text/html", "", "<b>evil</b>"});
+  EXPECT_EQ(Transact(*mail, server.Address()), "");
+  const mailtest::TParsedMessage parsed = server.Parsed(1);
+  EXPECT_EQ(parsed.Defects, 0);
+  ASSERT_EQ(parsed.Parts.size(), 1u);
+  EXPECT_EQ(parsed.Parts[0].ContentType, "text/plain");
+  EXPECT_EQ(parsed.Parts[0].Content,
+            JoinedLines({"hello", "--" + guessed, "Content-Type: text/html", "", "<b>evil</b>"}));
+}
+
+// Hands out the boundaries it is given, then none.
+class TScriptedBoundaryMail : public TAdvMail {
+ public:
+  std::vector<std::string> Boundaries;
+  mutable size_t Next = 0;
+
+ protected:
+  std::string NewBoundary() const override {
+    return Next < Boundaries.size() ? Boundaries[Next++] : std::string();
+  }
+};
+
+TEST(AdvMailTest, ABoundaryThatAPartHoldsIsMadeAgain) {
+  TSmtpFixture server({"--scripted"});
+  ASSERT_TRUE(server.Started());
+  const std::string folder = vexatest::MakeTempFolder("att");
+  vexatest::WriteFileText(folder + "/=_NAME.txt", "x");
+  struct Case {
+    std::vector<std::string> boundaries;
+    std::string expected;  // the boundary used, or the error
+  };
+  const std::vector<Case> cases = {
+      {{"=_BODY", "=_NAME", "=_FREE"}, "=_FREE"},
+      {{"=_BODY", "=_NAME"}, "(TAdvMail.Send): Unable to read the system's random source"},
+      {std::vector<std::string>(TAdvMail::kBoundaryTries, "=_BODY"),
+       "(TAdvMail.Send): Unable to make a boundary that no part holds"},
+  };
+  for (const Case& c : cases) {
+    auto mail = AdvNew<TScriptedBoundaryMail>();
+    mail->Boundaries = c.boundaries;
+    mail->SetSender("alerts@vexa.test");
+    mail->Recipients().Add("a@x.test");
+    mail->Body().Add("text with =_BODY in it");
+    mail->Attachments().Add(folder + "/=_NAME.txt");
+    mail->SetReceiveTimeout(5000);
+    const std::string error = Transact(*mail, server.Address());
+    EXPECT_EQ(error.empty() ? mail->Boundary() : error, c.expected);
+  }
+  // Only the first found a boundary; the others sent nothing after HELO.
+  EXPECT_NE(server.Wire(1).find("--=_FREE--\r\n"), std::string::npos);
+  EXPECT_EQ(server.Session(3), "HELO " + TAdvSMTP::LocalName() + "\r\n");
+}
+
+TEST(AdvMailTest, EightBitBodiesDeclareTheirCharsetAndTravelQuotedPrintable) {
+  TSmtpFixture server;
+  ASSERT_TRUE(server.Started());
+  struct Case {
+    std::vector<std::string> body;
+    std::string contentType;
+    std::string charset, encoding;  // as the reader finds them
+    std::string text;               // what the reader shows, in UTF-8
+  };
+  const std::vector<Case> cases = {
+      {{"plain", "ascii"}, "text/plain", "-", "-", JoinedLines({"plain", "ascii"})},
+      {{"Caf\xC3\xA9 \xE2\x82\xAC"
+        "5"},
+       "text/plain",
+       "utf-8",
+       "quoted-printable",
+       JoinedLines({"Caf\xC3\xA9 \xE2\x82\xAC"
+                    "5"})},
+      // Not UTF-8: the program's byte texts are windows-1252.
+      {{"Caf\xE9 \x80"
+        "5",
+        "ok"},
+       "text/plain",
+       "windows-1252",
+       "quoted-printable",
+       JoinedLines({"Caf\xC3\xA9 \xE2\x82\xAC"
+                    "5",
+                    "ok"})},
+      {{"<p>\xC3\xBC</p>"},
+       "text/html",
+       "utf-8",
+       "quoted-printable",
+       JoinedLines({"<p>\xC3\xBC</p>"})},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto mail = AdvNew<TAdvMail>();
+    mail->SetSender("alerts@vexa.test");
+    mail->Recipients().Add("a@x.test");
+    mail->SetContentType(c.contentType);
+    for (const std::string& line : c.body) mail->Body().Add(line);
+    mail->SetReceiveTimeout(5000);
+    ASSERT_EQ(Transact(*mail, server.Address()), "");
+    const mailtest::TParsedMessage parsed = server.Parsed(++n);
+    EXPECT_EQ(parsed.Defects, 0) << n;
+    ASSERT_EQ(parsed.Parts.size(), 1u) << n;
+    EXPECT_EQ(parsed.Parts[0].ContentType, c.contentType) << n;
+    EXPECT_EQ(parsed.Parts[0].Charset, c.charset) << n;
+    EXPECT_EQ(parsed.Parts[0].Encoding, c.encoding) << n;
+    EXPECT_EQ(parsed.Parts[0].Content, c.text) << n;
+    // Whatever the body, the message itself is 7-bit.
+    const std::string raw = server.Message(n);
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](char ch) { return (ch & 0x80) == 0; })) << n;
+  }
+}
+
+TEST(AdvMailTest, QuotedPrintableKeepsLineBreaksAndShortLines) {
+  TSmtpFixture server;
+  ASSERT_TRUE(server.Started());
+  // Long lines of multi-byte characters, "=" signs, blanks at a line's end,
+  // lines that begin with "." (also where a soft break falls), an entry with
+  // its own CRLF, CR and LF, and an empty line.
+  std::string longLine;
+  for (int i = 0; i < 60; ++i) longLine += "\xC3\xA9=a ";
+  const std::string dots = std::string(74, 'x') + "....";
+  auto mail = MakeMail(
+      {longLine, ".starts with a dot \t", "one\r\ntwo\rthree\nfour", "", dots, "\xE2\x82\xAC"});
+  EXPECT_EQ(Transact(*mail, server.Address()), "");
+  const mailtest::TParsedMessage parsed = server.Parsed(1);
+  ASSERT_EQ(parsed.Parts.size(), 1u);
+  EXPECT_EQ(parsed.Parts[0].Encoding, "quoted-printable");
+  EXPECT_EQ(parsed.Parts[0].Content, JoinedLines({longLine, ".starts with a dot \t", "one", "two",
+                                                  "three", "four", "", dots, "\xE2\x82\xAC"}));
+  // Every line of the text part within 76 characters; none begins with "."
+  // (the relay's transparency dots are already removed here).
+  const std::string raw = server.Message(1);
+  const size_t start = raw.find("quoted-printable\r\n\r\n") + 22;
+  const size_t end = raw.find("\r\n--" + mail->Boundary() + "--");
+  ASSERT_LT(start, end);
+  for (size_t at = start; at < end;) {
+    const size_t next = raw.find("\r\n", at);
+    const std::string line = raw.substr(at, next - at);
+    EXPECT_LE(line.size(), 76u) << line;
+    EXPECT_NE(line.rfind(".", 0), 0u) << line;
+    at = next + 2;
+  }
 }
 
 }  // namespace

@@ -93,4 +93,34 @@ TEST(MailTextsTest, OverlongLinesAreCutWithinTheLineLimit) {
   EXPECT_EQ(dotted, ".." + std::string(996, 'b') + "\r\n" + std::string(2, 'b') + "\r\n");
 }
 
+TEST(MailTextsTest, ControlCharactersBecomeBlanks) {
+  EXPECT_EQ(ControlsAsBlanks(std::string("u1\r\n\t\x7f\0x\xE9", 9)), "u1     x\xE9");
+  EXPECT_EQ(ControlsAsBlanks(""), "");
+}
+
+TEST(MailTextsTest, QuotedPrintableLinesFollowRfc2045) {
+  const std::string x75(75, 'x');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "\r\n"},
+      {"plain text", "plain text\r\n"},
+      {"a=b", "a=3Db\r\n"},
+      {"caf\xC3\xA9", "caf=C3=A9\r\n"},
+      {std::string("nul\0", 4), "nul=00\r\n"},
+      {"tail \t", "tail =09\r\n"},
+      {"mid\tdle ", "mid\tdle=20\r\n"},
+      {".dot", "=2Edot\r\n"},
+      {"a\r\n.b\rc\nd", "a\r\n=2Eb\r\nc\r\nd\r\n"},
+      // 76 characters fit no line: 75 and a soft break, then the rest.
+      {x75 + "y", x75 + "=\r\ny\r\n"},
+      // An encoded byte is never split; a dot after a soft break is encoded.
+      {std::string(74, 'x') + "\xE9", std::string(74, 'x') + "=\r\n=E9\r\n"},
+      {x75 + ".", x75 + "=\r\n=2E\r\n"},
+  };
+  for (const auto& [entry, expected] : cases)
+    EXPECT_EQ(QuotedPrintableEntryText(entry), expected) << entry;
+  EXPECT_TRUE(NeedsQuotedPrintable("caf\xE9"));
+  EXPECT_TRUE(NeedsQuotedPrintable(std::string("a\0", 2)));
+  EXPECT_FALSE(NeedsQuotedPrintable("tab\tand \x7f"));
+}
+
 }  // namespace

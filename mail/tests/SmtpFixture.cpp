@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "platform/Processes.h"
@@ -90,6 +91,30 @@ std::string TSmtpFixture::Message(int n) const {
 
 std::string TSmtpFixture::Envelope(int n) const {
   return WaitForFile(NumberedName(n, "msg-", ".env"));
+}
+
+TParsedMessage TSmtpFixture::Parsed(int n) const {
+  TParsedMessage parsed;
+  // The parse is written before the message: once the message is there,
+  // so is its parse.
+  if (Message(n).empty()) return parsed;
+  std::istringstream lines(
+      vexatest::ReadFileText(m_folder + "/" + NumberedName(n, "msg-", ".parts")));
+  std::string line;
+  if (!std::getline(lines, line) || line.rfind("defects ", 0) != 0) return parsed;
+  parsed.Defects = std::stoi(line.substr(8));
+  while (std::getline(lines, line)) {
+    TMimePart part;
+    std::istringstream fields(line);
+    std::getline(fields, part.ContentType, '\t');
+    std::getline(fields, part.Charset, '\t');
+    std::getline(fields, part.Encoding, '\t');
+    std::getline(fields, part.Disposition, '\t');
+    const std::string suffix = ".part-" + std::to_string(parsed.Parts.size() + 1);
+    part.Content = vexatest::ReadFileText(m_folder + "/" + NumberedName(n, "msg-", suffix.c_str()));
+    parsed.Parts.push_back(std::move(part));
+  }
+  return parsed;
 }
 
 std::string TSmtpFixture::Session(int n) const {

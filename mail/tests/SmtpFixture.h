@@ -10,6 +10,19 @@
 
 namespace mailtest {
 
+// A received message as a mail reader parses it (see smtp_fixture.py).
+struct TMimePart {
+  std::string ContentType;  // "text/plain"
+  std::string Charset;      // lower case; "-" when none is declared
+  std::string Encoding;     // transfer encoding, lower case; "-" when none
+  std::string Disposition;  // "inline", "attachment" or "-"
+  std::string Content;      // decoded; a text part in UTF-8
+};
+struct TParsedMessage {
+  int Defects = -1;              // the parser's complaints; -1 when nothing was parsed
+  std::vector<TMimePart> Parts;  // the leaf parts in order
+};
+
 class TSmtpFixture {
  public:
   // Starts the server with `options` (e.g. {"--tls"}, {"--scripted"}) and
@@ -35,6 +48,8 @@ class TSmtpFixture {
   // waits up to a few seconds for it to be written. Empty when it never came.
   std::string Message(int n) const;
   std::string Envelope(int n) const;
+  // The n-th accepted message as parsed by the server; waits the same way.
+  TParsedMessage Parsed(int n) const;
   // Scripted server: all bytes of the n-th session, and the n-th DATA phase
   // as it came over the wire. Waits the same way.
   std::string Session(int n) const;

@@ -78,8 +78,37 @@ class RecordingHandler:
         if session.ssl:
             envelope_text += "TLS yes\n"
         write_atomic("msg-%04d.env" % number, envelope_text.encode())
+        write_parsed(number, envelope.original_content)
         write_atomic("msg-%04d.eml" % number, envelope.original_content)
         return "250 Message accepted for delivery"
+
+
+def write_parsed(number, content):
+    import email
+    import email.policy
+
+    message = email.message_from_bytes(content, policy=email.policy.compat32)
+    defects = 0
+    leaves = []
+    for part in message.walk():
+        defects += len(part.defects)
+        if not part.is_multipart():
+            leaves.append(part)
+    lines = ["defects %d" % defects]
+    for k, part in enumerate(leaves, 1):
+        charset = part.get_content_charset()
+        encoding = part.get("Content-Transfer-Encoding")
+        disposition = part.get_content_disposition()
+        lines.append("\t".join([part.get_content_type(), charset or "-",
+                                 (encoding or "-").strip().lower(), disposition or "-"]))
+        payload = part.get_payload(decode=True) or b""
+        if part.get_content_maintype() == "text":
+            try:
+                payload = payload.decode(charset or "us-ascii").encode("utf-8")
+            except (LookupError, UnicodeDecodeError):
+                payload = ("<undecodable as %s>" % (charset or "us-ascii")).encode()
+        write_atomic("msg-%04d.part-%d" % (number, k), payload)
+    write_atomic("msg-%04d.parts" % number, ("\n".join(lines) + "\n").encode())
 
 
 def make_certificate():
