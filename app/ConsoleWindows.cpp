@@ -35,7 +35,18 @@ std::string TConsoleWindows::OneLine(const std::string& text) {
       if (!line.empty() && line.back() != ' ') line += ' ';
       continue;
     }
-    line += c;
+    // Log data reaches the terminal: an escape sequence in a user name must
+    // show as text, never recolour or move the terminal's cursor.
+    if (c == '\t') {
+      line += "\\t";
+    } else if (static_cast<unsigned char>(c) < 32 || c == 127) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      line += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      line += c;
+    }
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;

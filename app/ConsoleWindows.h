@@ -57,7 +57,9 @@ class TConsoleWindows : public TVexaWindows {
   // "hits: N accepted, M filtered; alerts: A; issues: I".
   static std::string SummaryLine(int64_t accepted, int64_t filtered, int64_t alerts,
                                  int64_t issues);
-  // A message's text on one line: CR/LF pairs become blanks.
+  // A message's text on one line: CR/LF pairs become blanks, and every other
+  // control byte is shown escaped ("\t", "\x1b"), so that no text from a log
+  // line can drive the terminal.
   static std::string OneLine(const std::string& text);
 
  private:

@@ -20,6 +20,7 @@
 #include "core/AdvTexts.h"
 #include "core/ErrorTexts.h"
 #include "engine/Monitors.h"
+#include "mail/MailTexts.h"
 #include "monitor/LoaderStates.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
@@ -285,24 +286,8 @@ int SettingSet(TCommandSession& session, TArguments& args) {
 // that no relay would take.
 std::vector<std::string> ParseAddresses(const std::string& text) {
   std::vector<std::string> addresses;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of(";,", start);
-    if (end == std::string::npos) end = text.size();
-    std::string address = text.substr(start, end - start);
-    while (!address.empty() && address.front() == ' ') address.erase(0, 1);
-    while (!address.empty() && address.back() == ' ') address.pop_back();
-    if (!address.empty()) {
-      const size_t at = address.find('@');
-      bool plain = at != std::string::npos && at > 0 && at + 1 < address.size() &&
-                   address.find('@', at + 1) == std::string::npos;
-      for (unsigned char c : address)
-        if (c <= ' ' || c == '<' || c == '>' || c == '"' || c == 127) plain = false;
-      if (!plain) throw TUsageError{"'" + address + "' is not an e-mail address"};
-      addresses.push_back(address);
-    }
-    start = end + 1;
-  }
+  if (const std::string bad = ParseAddressList(text, addresses); !bad.empty())
+    throw TUsageError{"'" + bad + "' is not an e-mail address"};
   if (addresses.empty()) throw TUsageError{"--to needs at least one e-mail address"};
   return addresses;
 }

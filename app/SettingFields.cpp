@@ -1,5 +1,7 @@
 #include "app/SettingFields.h"
 
+#include "mail/MailTexts.h"
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -161,6 +163,17 @@ void CheckRange(const TSettingField& field, std::string_view value) {
   if ((SameTextAscii(field.Name, "Threshold") || SameTextAscii(field.Name, "PurgeAge")) &&
       isNumber && number < 0)
     refuse("a whole number of 0 or more");
+  // The mail settings go onto SMTP command lines and headers: a line break in
+  // one would end the command (every alert e-mail would then fail), so no
+  // control byte is taken, and the sender must be an address a relay takes.
+  if (field.Name.compare(0, 7, "Emails.") == 0) {
+    for (char c : value)
+      if (IsControlChar(c)) refuse("text without control characters (line breaks, tabs)");
+    if (SameTextAscii(field.Name, "Emails.Sender") && !value.empty() && !IsPlainAddress(value))
+      refuse("one e-mail address (name@example.com)");
+    if (SameTextAscii(field.Name, "Emails.Server") && value.find(' ') != std::string_view::npos)
+      refuse("a host name or address without blanks");
+  }
   if (SameTextAscii(field.Name, "TrackingLogLocation") && !value.empty() &&
       !FolderExists(ExcludeTrailingDelimiter(value)))
     throw ESettingField(nullptr, "Tracking log location must be an existing directory", "Set");

@@ -23,30 +23,24 @@
 #include <string_view>
 #include <vector>
 
-// Cuts `entry` at each ";", trims blanks and tabs from both ends of each
-// piece and appends the pieces that are not empty to `addresses`.
+#include "core/TextCodes.h"
+
+// The one rule for lists of addresses, as typed ("a@x; b@y, c@z") or stored:
+// cuts `entry` at each ";" and ",", trims blanks and tabs from both ends of
+// each piece and appends the pieces that are not empty to `addresses`.
 void AppendAddresses(std::string_view entry, std::vector<std::string>& addresses);
-
-// A control byte: below 32 (tabs and line ends among them), or 127.
-inline bool IsControlChar(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == 127;
-}
-
-// `text` with every control byte made a blank; same length.
-std::string ControlsAsBlanks(std::string_view text);
+// An address a relay takes as it stands: one "@" with text on both sides,
+// and no blank, control byte, angle bracket or double quote.
+bool IsPlainAddress(std::string_view address);
+// AppendAddresses, each piece checked with IsPlainAddress; the first piece
+// that is not a plain address is returned (nothing is appended then), empty
+// when every piece is one.
+std::string ParseAddressList(std::string_view text, std::vector<std::string>& addresses);
 
 // No control byte (below 32, or 127) and no "<" or ">".
 bool IsSafeAddress(std::string_view address);
 // No control byte other than the tab.
 bool IsSafeHeaderText(std::string_view text);
-
-// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
-// The text as UTF-8: valid UTF-8 stays as it is, anything else is read as
-// windows-1252 (the program's byte texts) and converted.
-std::string TextAsUtf8(std::string_view text);
 
 // A header value as it goes on the wire: unchanged when it holds only
 // printable ASCII (and tabs); otherwise base64 encoded words in UTF-8 (valid

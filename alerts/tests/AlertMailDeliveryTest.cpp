@@ -104,7 +104,7 @@ TEST(AlertMailDeliveryTest, LogTextsCannotAddLinesOrPartsToTheMail) {
   const std::string user =
       "u101\r\nInjected: yes\r\n\r\n--" + guessed + "\r\nContent-Type: text/html\r\n\r\n<b>x</b>";
 
-  auto settings = AdvNew<TSettings>();
+  auto settings = std::make_unique<TEngineSettings>();
   auto users = AdvNew<TUsers>();
   auto hit = AdvNew<TVexaHit>();
   hit->SetSource(user);
@@ -131,7 +131,7 @@ TEST(AlertMailDeliveryTest, LogTextsCannotAddLinesOrPartsToTheMail) {
   auto adapter = AdvNew<TAdvTaskAdapter>(dispatcher.Get());
   adapter->Run();
   TAlertActionContext context;
-  context.Settings = settings.Get();
+  context.Settings = settings.get();
   context.Users = users.Get();
   context.SendEmail = EmailSinkFor(*dispatcher);
   DispatchAlerts(*queue, context);

@@ -237,6 +237,24 @@ TEST_F(MonitorCommandsTest, SettingsAreReadAndWrittenByName) {
   EXPECT_EQ(Run({"setting", "get", "Emails.Password"}).Out, "s3cret\n");
 }
 
+TEST_F(MonitorCommandsTest, MailSettingsRefuseWhatNoRelayWouldTake) {
+  ASSERT_EQ(Run({"setting", "set", "Emails.Sender", "vexa@example.com"}).Status, 0);
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"Emails.Sender", "vexa@example.com\r\nRCPT TO:<x@evil>"},
+           {"Emails.Sender", "not an address"},
+           {"Emails.Sender", "a@b@c"},
+           {"Emails.Server", "mail.example.com\r\nQUIT"},
+           {"Emails.Server", "mail example"},
+           {"Emails.UserName", "ann\nAUTH"}}) {
+    const TResult refused = Run({"setting", "set", name, value});
+    EXPECT_EQ(refused.Status, 1) << name << "=" << value;
+    EXPECT_NE(refused.Err.find("takes"), std::string::npos) << refused.Err;
+  }
+  EXPECT_EQ(Run({"setting", "get", "Emails.Sender"}).Out, "vexa@example.com\n");
+  // Empty stays allowed: no sender set.
+  EXPECT_EQ(Run({"setting", "set", "Emails.Sender", ""}).Status, 0);
+}
+
 TEST_F(MonitorCommandsTest, TriggersAreListedEnabledAndNotified) {
   TResult listed = Run({"trigger", "list"});
   ASSERT_EQ(listed.Status, 0);

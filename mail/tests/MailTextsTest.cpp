@@ -124,3 +124,25 @@ TEST(MailTextsTest, QuotedPrintableLinesFollowRfc2045) {
 }
 
 }  // namespace
+
+TEST(MailTextsTest, AddressListsAreCutAtSemicolonsAndCommasAndChecked) {
+  struct TCase {
+    const char* Text;
+    std::vector<std::string> Addresses;
+    const char* Bad;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {"a@x; b@y, c@z", {"a@x", "b@y", "c@z"}, ""},
+           {" a@x ,, ;", {"a@x"}, ""},
+           {"a@x; nobody", {}, "nobody"},
+           {"a@x; <b@y>", {}, "<b@y>"},
+           {"a@@y", {}, "a@@y"},
+           {"@y", {}, "@y"},
+           {"a b@y", {}, "a b@y"},
+           {"a@y\r\nRCPT TO:<z@q>", {}, "a@y\r\nRCPT TO:<z@q>"},
+       }) {
+    std::vector<std::string> addresses;
+    EXPECT_EQ(ParseAddressList(c.Text, addresses), c.Bad) << c.Text;
+    EXPECT_EQ(addresses, c.Addresses) << c.Text;
+  }
+}

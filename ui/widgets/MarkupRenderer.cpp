@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "ui/widgets/TextCodes.h"
+#include "core/TextCodes.h"
 
 namespace {
 

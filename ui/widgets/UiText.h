@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/widgets/TextCodes.h"
+#include "core/TextCodes.h"
 
 // The bytes as the user sees them.
 QString ToQString(std::string_view bytes);
