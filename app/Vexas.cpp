@@ -367,12 +367,28 @@ bool TVexa::Tick() {
     m_lastRefresh = now;
     RefreshViews();
   }
-  if (now < m_lastSave || now - m_lastSave >= kSaveInterval) {
+  if (now < m_lastSave || now - m_lastSave >= kSaveInterval || CaughtUpWithBacklog(now)) {
     m_lastSave = now;
     SaveState();
   }
   m_windows->Ticked(*this, backlog);
   return backlog;
+}
+
+bool TVexa::CaughtUpWithBacklog(uint32_t now) {
+  // A crash replays everything read since the last save: once a backlog
+  // that took a while is worked off, its read positions are saved at once
+  // rather than up to five minutes later.
+  if (!m_monitor->CaughtUp()) {
+    if (!m_catchingUp) {
+      m_catchingUp = true;
+      m_catchUpStart = now;
+    }
+    return false;
+  }
+  if (!m_catchingUp) return false;
+  m_catchingUp = false;
+  return now - m_catchUpStart >= m_catchUpSaveAfter;
 }
 
 bool TVexa::ProcessCycle() {
