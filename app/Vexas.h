@@ -236,6 +236,8 @@ class TVexa : public TVarnex, public TVexaCommands {
   // Whether the inputs have just caught up with a backlog that took at
   // least m_catchUpSaveAfter milliseconds (by the tick `now`).
   bool CaughtUpWithBacklog(uint32_t now);
+  // Notes the tick at which the inputs fell behind, unless already noted.
+  void NoteBehind(uint32_t now);
 
   void CreateParts();
   void FillFolderTables();
