@@ -197,20 +197,32 @@ void TVexa::LoadSettingsFile() {
   // Read into a scratch application object whose folder table starts as
   // this one's, so names the file lacks keep their values; nothing changes
   // here unless the whole file was read.
-  TAdvRef<TVexa> scratch = AdvNew<TVexa>();
-  scratch->Paths().Assign(Paths());
-  const std::string error = AdvLoadKeepingBad(*scratch, fileName, &TAdvXMLReader::ClassInfo);
-  if (!error.empty()) {
-    ReportProblem(error);
-    return;
-  }
-  Paths().Assign(scratch->Paths());
-  m_settings->Assign(scratch->Settings());
+  TAdvRef<TVexa> loaded;
+  const auto load = [&](const std::string& name) -> std::string {
+    if (!FileExists(name)) return {};
+    TAdvRef<TVexa> scratch = AdvNew<TVexa>();
+    scratch->Paths().Assign(Paths());
+    std::string error = AdvLoadKeepingBad(*scratch, name, &TAdvXMLReader::ClassInfo);
+    if (error.empty()) loaded = scratch;
+    return error;
+  };
+  const std::string problem =
+      AdvLoadGenerations(fileName, load,
+                         "the settings changed since then are back to their earlier values")
+          .Problem;
+  if (!problem.empty()) ReportProblem(problem);
+  if (!loaded) return;
+  Paths().Assign(loaded->Paths());
+  m_settings->Assign(loaded->Settings());
 }
 
 void TVexa::LoadExtensionsFile() {
   const std::string error =
-      ::LoadExtensionsFile(*m_extensions, m_settingsFolder + kExtensionsFileName);
+      AdvLoadGenerations(
+          m_settingsFolder + kExtensionsFileName,
+          [&](const std::string& name) { return ::LoadExtensionsFile(*m_extensions, name); },
+          "the extensions changed since then are back to their earlier state")
+          .Problem;
   if (!error.empty()) ReportProblem(error);
 }
 
@@ -260,15 +272,63 @@ void TVexa::ReportSaveProblems(std::vector<std::string> problems, bool always) {
 }
 
 void TVexa::RestoreState() {
-  if (m_loadActivity) {
-    const std::string error = LoadUsersFile(m_monitor->Users(), StateFile("Default.Users"));
-    if (!error.empty()) ReportProblem(error);
-  }
-  const std::string error = LoadInputsFile(m_monitor->Inputs(), StateFile("Default.Inputs"));
-  if (!error.empty()) ReportProblem(error);
+  // The inputs first: their read positions say which generation of the
+  // activity goes with them.
   TMonitorFolders& inputs = m_monitor->Inputs();
+  const std::string inputsFile = StateFile("Default.Inputs");
+  const TAdvGenerationLoad loaded = AdvLoadGenerations(
+      inputsFile, [&](const std::string& name) { return LoadInputsFile(inputs, name); },
+      "the inputs added or changed since then are missing or as they were, and their lines "
+      "since then are read again");
+  if (!loaded.Problem.empty()) ReportProblem(loaded.Problem);
+  if (m_loadActivity) RestoreUsers(loaded.Previous);
   for (int i = 0; i < inputs.Count(); ++i) inputs.Input(i)->Rescan();
-  LoadLoaderStates(inputs, StateFile(kLoaderStateFileName));
+  RestoreLoaderStates();
+}
+
+void TVexa::RestoreUsers(bool previousInputs) {
+  TUsers& users = m_monitor->Users();
+  const std::string usersFile = StateFile("Default.Users");
+  const std::string previousUsers = TAdvAtomicFile::PreviousNameFor(usersFile);
+  // Read positions of the save before the last come back with the activity
+  // of that save, so the lines read again are counted once.
+  if (previousInputs && FileExists(previousUsers)) {
+    const std::string error = LoadUsersFile(users, previousUsers);
+    if (error.empty()) {
+      ReportProblem("The activity was loaded from the previous generation of \"" + usersFile +
+                    "\" to match the inputs' read positions: the lines after them are read "
+                    "again and counted once");
+      return;
+    }
+    ReportProblem(error);
+  }
+  const std::string error =
+      AdvLoadGenerations(
+          usersFile, [&](const std::string& name) { return LoadUsersFile(users, name); },
+          "the activity since then (users, sessions and alerts) is missing")
+          .Problem;
+  if (!error.empty()) ReportProblem(error);
+}
+
+void TVexa::RestoreLoaderStates() {
+  // Damage here costs nothing but the loaders' own settings, and the loading
+  // says nothing of it: a file that restores fewer loaders than the inputs
+  // have is taken as damaged.
+  TMonitorFolders& inputs = m_monitor->Inputs();
+  int expected = 0;
+  for (int i = 0; i < inputs.Count(); ++i)
+    if (inputs.Input(i)->Loader()) ++expected;
+  const std::string fileName = StateFile(kLoaderStateFileName);
+  if (!FileExists(fileName) || LoadLoaderStates(inputs, fileName) == expected) return;
+  std::string problem = "The loaders' settings in \"" + fileName + "\" could not all be read";
+  const std::string previous = TAdvAtomicFile::PreviousNameFor(fileName);
+  if (FileExists(previous) && LoadLoaderStates(inputs, previous) == expected)
+    problem +=
+        "; they were loaded from its previous generation instead: settings changed "
+        "since then are back to their earlier values";
+  else
+    problem += "; the loaders that could not be read keep their default settings";
+  ReportProblem(problem);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,12 +356,17 @@ void TVexa::LoadConfigurationFiles() {
   if (m_sharedFiles) m_sharedFiles->Suspend(true);
   for (const TStep& step : steps) {
     Say(step.Text);
-    std::string error = LoadKeepingBad(*step.Table, ConfigurationFile(step.Folder, step.File));
+    const TAdvGenerationLoad generation = AdvLoadGenerations(
+        ConfigurationFile(step.Folder, step.File),
+        [&](const std::string& name) { return LoadKeepingBad(*step.Table, name); },
+        "the changes made since then are missing");
+    std::string error = generation.Problem;
+    const bool loaded = generation.Loaded();
     // A damaged file is kept aside, and the shipped table stands in for it:
     // an empty one would have the run go on without any trigger (say), and
     // the exit save it over the file, so that later runs go on so silently.
     const std::string shipped = m_commonDataFolder + step.File;
-    if (!error.empty() && !m_commonDataFolder.empty() && FileExists(shipped)) {
+    if (!loaded && !m_commonDataFolder.empty() && FileExists(shipped)) {
       try {
         LoadWhole(*step.Table, shipped);
         error += "; the shipped " + std::string(step.File) + " is used instead";

@@ -359,6 +359,8 @@ bool TVexa::Tick() {
     bool& Flag;
     ~TTickEnd() { Flag = false; }
   } tickEnd{m_ticking};
+  // Behind before the cycle: a backlog this cycle works off whole counts.
+  NoteBehind(platform::TickCount());
   bool backlog = false;
   if (!m_suspended) backlog = ProcessCycle();
   const uint32_t now = platform::TickCount();
@@ -367,12 +369,28 @@ bool TVexa::Tick() {
     m_lastRefresh = now;
     RefreshViews();
   }
-  if (now < m_lastSave || now - m_lastSave >= kSaveInterval) {
+  if (now < m_lastSave || now - m_lastSave >= kSaveInterval || CaughtUpWithBacklog(now)) {
     m_lastSave = now;
     SaveState();
   }
   m_windows->Ticked(*this, backlog);
   return backlog;
+}
+
+void TVexa::NoteBehind(uint32_t now) {
+  if (m_catchingUp || m_monitor->CaughtUp()) return;
+  m_catchingUp = true;
+  m_catchUpStart = now;
+}
+
+bool TVexa::CaughtUpWithBacklog(uint32_t now) {
+  // A crash replays everything read since the last save: once a backlog
+  // that took a while is worked off, its read positions are saved at once
+  // rather than up to five minutes later.
+  NoteBehind(now);
+  if (!m_catchingUp || !m_monitor->CaughtUp()) return false;
+  m_catchingUp = false;
+  return now - m_catchUpStart >= m_catchUpSaveAfter;
 }
 
 bool TVexa::ProcessCycle() {

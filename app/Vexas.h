@@ -56,6 +56,9 @@ class TVexa : public TVarnex, public TVexaCommands {
   static constexpr uint32_t kRefillWaitWoken = 20;
   static constexpr uint32_t kRefreshInterval = 500;
   static constexpr uint32_t kSaveInterval = 300000;
+  // A backlog that took at least this long to read is saved as soon as it
+  // is worked off.
+  static constexpr uint32_t kCatchUpSaveAfter = 5000;
 
   TVexa();
 
@@ -113,9 +116,12 @@ class TVexa : public TVarnex, public TVexaCommands {
   // --- The timer and the views
   // One tick of the controller timer (the desktop program's 100 ms timer, or
   // the console's Run): one engine cycle unless suspended, the 500 ms
-  // refresh, the five-minute save. Returns whether hits still wait. A tick
+  // refresh, the five-minute save, and a save as soon as a backlog that took
+  // at least CatchUpSaveAfter milliseconds to read is worked off (so a crash
+  // after it does not replay it). Returns whether hits still wait. A tick
   // that a message box of the tick itself lets in again does nothing.
   bool Tick();
+  void SetCatchUpSaveAfter(uint32_t milliseconds) { m_catchUpSaveAfter = milliseconds; }
   // How long the run waits before the next cycle.
   uint32_t NextWait(bool backlog) const;
   // One engine cycle; errors go to HandleException. Whether hits still wait.
@@ -222,6 +228,16 @@ class TVexa : public TVarnex, public TVexaCommands {
   // Shows the problems of a save (`always`, or those the last save did not
   // have) and keeps them as SaveProblems.
   void ReportSaveProblems(std::vector<std::string> problems, bool always);
+  // The parts of RestoreState after the inputs: the users file (of the
+  // previous generation when the inputs came from theirs) and the loaders'
+  // settings.
+  void RestoreUsers(bool previousInputs);
+  void RestoreLoaderStates();
+  // Whether the inputs have just caught up with a backlog that took at
+  // least m_catchUpSaveAfter milliseconds (by the tick `now`).
+  bool CaughtUpWithBacklog(uint32_t now);
+  // Notes the tick at which the inputs fell behind, unless already noted.
+  void NoteBehind(uint32_t now);
 
   void CreateParts();
   void FillFolderTables();
@@ -270,6 +286,9 @@ class TVexa : public TVarnex, public TVexaCommands {
   bool m_partsMade = false;
   uint32_t m_lastRefresh = 0;
   uint32_t m_lastSave = 0;
+  uint32_t m_catchUpSaveAfter = kCatchUpSaveAfter;
+  bool m_catchingUp = false;    // the inputs were behind at the last tick
+  uint32_t m_catchUpStart = 0;  // the tick at which they fell behind
   std::vector<std::string> m_loadProblems;
   std::vector<std::string> m_saveProblems;
   TMonitorCounters m_finalCounters;

@@ -186,6 +186,9 @@ void TAdvAtomicFile::Commit() {
     Abandon();
     throw;
   }
+  // The new generation is complete and on the device: only now may the old
+  // one become the previous generation.
+  if (m_keepPrevious) KeepPrevious();
   // Rename while the temporary file is still open and locked: no other saver
   // can have opened and emptied it between our flush and the rename.
   if (!platform::FileRename(m_fileName, m_targetName)) {
@@ -203,6 +206,25 @@ void TAdvAtomicFile::Commit() {
   if (!platform::FolderSync(FolderOf(target))) SystemError("Commit", "Unable to sync the folder");
 }
 
+void TAdvAtomicFile::KeepPrevious() {
+  if (!platform::FileExists(m_targetName)) return;
+  const std::string previous = PreviousNameFor(m_targetName);
+  // Only the holder of the temporary file's lock saves this file, so the
+  // link's name is this save's alone; one left by a crash goes first.
+  const std::string link = previous + ".tmp";
+  if (platform::FileExists(link) && !platform::FileDelete(link)) platform::TakeLastError();
+  if (platform::FileLink(m_targetName, link)) {
+    if (!platform::FileRename(link, previous)) {
+      platform::TakeLastError();
+      if (!platform::FileDelete(link)) platform::TakeLastError();
+    }
+    return;
+  }
+  platform::TakeLastError();
+  // No hard links here: the old file moves, and the new one follows at once.
+  if (!platform::FileRename(m_targetName, previous)) platform::TakeLastError();
+}
+
 void TAdvAtomicFile::Abandon() {
   if (m_targetName.empty()) return;
   m_targetName.clear();
@@ -212,8 +234,10 @@ void TAdvAtomicFile::Abandon() {
 }
 
 void AdvSaveFileAtomically(const std::string& fileName,
-                           const std::function<void(TAdvStream&)>& writer, uint32_t cacheCapacity) {
+                           const std::function<void(TAdvStream&)>& writer, uint32_t cacheCapacity,
+                           TAdvGenerations generations) {
   TAdvRef<TAdvAtomicFile> file(new TAdvAtomicFile(fileName));
+  file->SetKeepPrevious(generations == TAdvGenerations::KeepPrevious);
   try {
     TAdvRef<TAdvCacheAdapter> cache(new TAdvCacheAdapter(file.Get(), cacheCapacity));
     writer(*cache);

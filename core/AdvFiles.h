@@ -21,6 +21,18 @@
 // old file is untouched; Abandon (or destruction without Commit) deletes the
 // temporary file.
 //
+// Generations: with KeepPrevious set, Commit keeps the file it replaces as
+// "<name>.previous" (replacing the generation before it), so a state or
+// configuration file found damaged can be read from its previous generation.
+// The old file takes that name only after the new one is complete and on the
+// device, and it keeps its own name until the rename of the new one: at every
+// moment the target holds a whole generation. The old file is linked under
+// "<name>.previous.tmp", which is then renamed over "<name>.previous"; where
+// the file system has no hard links the old file is renamed instead, which
+// leaves a moment without the target. A previous generation that cannot be
+// kept does not fail the save: the generation before it stays, and its own
+// time tells when it was saved.
+//
 // Used by one thread at a time.
 #pragma once
 
@@ -115,12 +127,27 @@ class TAdvAtomicFile : public TAdvFile {
 
   const std::string& TargetName() const { return m_targetName; }
   static std::string TemporaryNameFor(const std::string& targetName) { return targetName + ".tmp"; }
+  static std::string PreviousNameFor(const std::string& targetName) {
+    return targetName + ".previous";
+  }
+  // Keep the replaced file as the previous generation (see above); off by
+  // default.
+  void SetKeepPrevious(bool value) { m_keepPrevious = value; }
 
  protected:
   ~TAdvAtomicFile() override;
 
  private:
+  // Makes the target the previous generation before it is replaced.
+  void KeepPrevious();
+
   std::string m_targetName;  // empty when no save is in progress
+  bool m_keepPrevious = false;
+};
+
+enum class TAdvGenerations : uint8_t {
+  ReplaceOnly,   // the old file goes
+  KeepPrevious,  // the old file stays as "<name>.previous"
 };
 
 // Saves `fileName` atomically: `writer` writes the whole content to the given
@@ -129,7 +156,8 @@ class TAdvAtomicFile : public TAdvFile {
 // commit raises, the old file is left as it was and the error passes on.
 void AdvSaveFileAtomically(const std::string& fileName,
                            const std::function<void(TAdvStream&)>& writer,
-                           uint32_t cacheCapacity = 65536);
+                           uint32_t cacheCapacity = 65536,
+                           TAdvGenerations generations = TAdvGenerations::ReplaceOnly);
 
 // The whole content of a small file, read shared with writers (mode 0,
 // share 3). Raises the open and read errors.

@@ -2,6 +2,7 @@
 
 #include "core/AdvBinaryFilers.h"
 #include "core/AdvCaches.h"
+#include "core/AdvDates.h"
 #include "core/AdvFilers.h"
 #include "core/AdvFiles.h"
 
@@ -48,8 +49,11 @@ void TAdvPersistent::LoadFromFile(const std::string& fileName, TAdvClass readerC
 }
 
 void TAdvPersistent::SaveToFile(const std::string& fileName, TAdvClass writerClass) {
+  // Every persisted file is a state or configuration file: the generation
+  // it replaces is kept, for the day the new one is found damaged.
   AdvSaveFileAtomically(
-      fileName, [&](TAdvStream& stream) { SaveToStream(stream, writerClass); }, kFileCache);
+      fileName, [&](TAdvStream& stream) { SaveToStream(stream, writerClass); }, kFileCache,
+      TAdvGenerations::KeepPrevious);
 }
 
 void TAdvPersistent::SaveToFile(const std::string& fileName) {
@@ -74,4 +78,33 @@ std::string AdvLoadKeepingBad(TAdvPersistent& fresh, const std::string& fileName
     const std::string kept = AdvKeepFileAsBad(fileName);
     return kept.empty() ? e.Message() : e.Message() + " (kept as " + kept + ")";
   }
+}
+
+TAdvGenerationLoad AdvLoadGenerations(const std::string& fileName,
+                                      const std::function<std::string(const std::string&)>& load,
+                                      const std::string& lost) {
+  TAdvGenerationLoad result;
+  result.Problem = load(fileName);
+  if (result.Problem.empty()) return result;
+  const std::string previous = TAdvAtomicFile::PreviousNameFor(fileName);
+  if (!platform::FileExists(previous)) {
+    result.Problem += "; no previous generation of \"" + fileName + "\" was kept";
+    return result;
+  }
+  std::string saved;
+  try {
+    TAdvRef<TAdvFile> file(new TAdvFile(previous, TAdvFile::kNormalAttributes, 3, 0));
+    saved = " saved " + FormatDateTimeText("yyyy-mm-dd hh:nn:ss", file->ModifiedTime());
+  } catch (const EAdvanced&) {
+    // The time only helps the user judge what is lost.
+  }
+  const std::string again = load(previous);
+  if (!again.empty()) {
+    result.Problem += "; its previous generation could not be read either (" + again + ")";
+    return result;
+  }
+  result.Previous = true;
+  result.Problem +=
+      "; the previous generation of \"" + fileName + "\"" + saved + " was loaded instead: " + lost;
+  return result;
 }

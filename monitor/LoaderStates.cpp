@@ -26,7 +26,7 @@ void SaveLoaderStates(const TMonitorFolders& inputs, const std::string& fileName
           writer->Field("Loader").DefineObject(loader);
         }
       },
-      kCache);
+      kCache, TAdvGenerations::KeepPrevious);
 }
 
 int LoadLoaderStates(TMonitorFolders& inputs, const std::string& fileName) {

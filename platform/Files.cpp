@@ -281,6 +281,10 @@ bool FileRename(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 || Fail(errno);
 }
 
+bool FileLink(const std::string& existing, const std::string& link) {
+  return ::link(existing.c_str(), link.c_str()) == 0 || Fail(errno);
+}
+
 bool FileCopyPermissions(const std::string& model, TFileHandle handle) {
   struct stat info {};
   if (stat(model.c_str(), &info) != 0) return errno == ENOENT || Fail(errno);

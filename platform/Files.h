@@ -111,6 +111,9 @@ bool FileExists(const std::string& name);
 bool FileDelete(const std::string& name);
 // Renames `from` to `to`, replacing `to` atomically when it exists.
 bool FileRename(const std::string& from, const std::string& to);
+// Gives the file `existing` a second name `link` (a hard link); fails when
+// `link` exists or the file system has no hard links.
+bool FileLink(const std::string& existing, const std::string& link);
 // Gives the file the permission bits of `model` when that file exists.
 bool FileCopyPermissions(const std::string& model, TFileHandle handle);
 // Makes the folder's entries (a rename into it) durable. Filesystems that

@@ -219,6 +219,37 @@ TEST_F(TrackingLogTest, LinesWrittenSinceTheLastCommitAreTakenBackAfterACrash) {
   EXPECT_EQ(Lines(DayFile("2009-01-31")).size(), 2u);
 }
 
+// A full disk can refuse the marks file its first block while the log's
+// last block still takes a few lines: those lines must not be written, or
+// the crash's roll-back (which has no mark for them) leaves them, and the
+// hits read again write them a second time.
+TEST_F(TrackingLogTest, NoLineIsWrittenPastAMarkThatCouldNotBeRecorded) {
+  const std::string folder = vexatest::MakeTempFolder("marks");
+  const std::string marks = folder + "/Default.Tracking";
+  std::vector<std::string> errors;
+  m_log->SetOnError([&](const std::string& message) { errors.push_back(message); });
+  m_log->SetMarksFile(marks);
+  m_log->WriteHit(*MakeHit({}));
+  m_log->Flush();
+  m_log->CommitMarks();  // the read positions were saved here
+  const std::string atSave = File(DayFile("2009-01-31"));
+  m_log->SetMarksFile(folder);  // a folder: no mark can be appended to it
+  m_log->WriteHit(*MakeHit({}));
+  m_log->Flush();
+  EXPECT_EQ(File(DayFile("2009-01-31")), atSave);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Tracking log lines are being lost"), std::string::npos) << errors[0];
+  m_log = nullptr;  // the crash
+
+  auto restarted = AdvNew<TTrackingLog>();
+  restarted->SetSettings(m_settings.get());
+  restarted->SetMarksFile(marks);
+  restarted->RollBack();
+  restarted->WriteHit(*MakeHit({}));  // the hit read again
+  restarted->Flush();
+  EXPECT_EQ(Lines(DayFile("2009-01-31")).size(), 2u);
+}
+
 TEST_F(TrackingLogTest, AlertWithoutHitUsesClockAndPlaceholders) {
   platform::TManualClock clock(UtcFromLocalDateTime(EncodeDateTime(2009, 3, 4, 5, 6, 7, 8)));
   platform::SetCurrentClock(&clock);

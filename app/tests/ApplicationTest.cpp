@@ -7,9 +7,14 @@
 #include "app/tests/VexaTestSupport.h"
 #include "core/AdvPaths.h"
 #include "engine/Monitors.h"
+#include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -197,6 +202,53 @@ TEST_F(ApplicationTest, ADamagedSettingsFileKeepsTheDefaultsAndIsKeptAside) {
   app->Finalise();
 }
 
+// One flipped byte in a state or settings file costs the changes since the
+// save before it, not the whole file: the previous generation is read, and
+// the user is told which file, which generation and what was lost.
+TEST_F(ApplicationTest, AFlippedByteCostsOnlyWhatChangedSinceTheSaveBefore) {
+  const std::string inputs = m_home.StateFolder() + "Default.Inputs";
+  const std::string settings = m_home.SettingsFolder() + "Vexa22.Settings";
+  {
+    TRecordingWindows windows;
+    TAdvRef<TVexa> app = MakeApp(windows);
+    ASSERT_TRUE(app->Prepare());
+    TAdvRef<TMonitorFolder> input = AdvNew<TMonitorFolder>();
+    input->SetFolder(new TFolder(m_home.Root + "/logs"));
+    app->Monitor().Inputs().Add(input.Detach());
+    app->Settings().SetThreshold(4321);
+    for (int generation = 0; generation < 2; ++generation) {
+      app->SaveState();
+      app->SaveSettingsFile();
+    }
+    app->Finalise();
+  }
+  ASSERT_TRUE(FileExists(inputs + ".previous"));
+  ASSERT_TRUE(FileExists(settings + ".previous"));
+  for (const std::string& name : {inputs, settings}) {
+    std::string bytes = ReadFileText(name);
+    bytes[0] = char(bytes[0] ^ 0x40);
+    WriteFileText(name, bytes);
+  }
+
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Prepare());
+  EXPECT_EQ(app->Monitor().Inputs().Count(), 1);
+  EXPECT_EQ(app->Settings().Threshold(), 4321);
+  EXPECT_TRUE(FileExists(inputs + ".bad"));
+  EXPECT_TRUE(FileExists(settings + ".bad"));
+  const auto told = [&](const std::string& file, const std::string& lost) {
+    for (const std::string& error : windows.Errors)
+      if (error.find("the previous generation of \"" + file + "\" saved ") != std::string::npos &&
+          error.find(" was loaded instead: " + lost) != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(told(inputs, "the inputs added or changed since then"));
+  EXPECT_TRUE(told(settings, "the settings changed since then"));
+  app->Finalise();
+}
+
 TEST_F(ApplicationTest, SettingsAndFolderTableSurviveARestart) {
   {
     TRecordingWindows windows;
@@ -256,6 +308,64 @@ TEST_F(ApplicationTest, TheTimerRefreshesEveryHalfSecondAndSavesEveryFiveMinutes
   app->Terminate();
   app->Finalise();
   platform::SetCurrentClock(nullptr);
+}
+
+// A crash replays what was read since the last save: once the inputs have
+// worked off a backlog that took at least CatchUpSaveAfter, the read
+// positions are saved at once, not at the next five-minute save. The
+// threshold is set at both ends, so the test does not depend on how fast
+// this machine reads.
+TEST_F(ApplicationTest, ABacklogWorkedOffIsSavedAtOnce) {
+  const std::string logs = m_home.Root + "/logs/";
+  std::filesystem::create_directories(logs);
+  const auto append = [&](int count) {
+    std::ofstream log(logs + "access.log", std::ios::app);
+    for (int i = 0; i < count; ++i)
+      log << "1700000000.000     5 10.0.0." << (i % 5 + 1)
+          << " TCP_MISS/200 1234 GET http://www.example.com/" << i
+          << " - DIRECT/192.0.2.1 text/html\n";
+  };
+  append(500);
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Prepare());
+  TMonitor& monitor = app->Monitor();
+  TAdvRef<TMonitorFolder> input = AdvNew<TMonitorFolder>();
+  input->SetFolder(new TFolder(logs));
+  input->SetTimer(10);
+  TAdvClass squid = monitor.LoaderClasses().GetByName("Squid");
+  ASSERT_NE(squid, nullptr) << "loader module not found";
+  input->SetLoader(AdvCreate<TLoader>(squid).Detach());
+  monitor.Inputs().Add(input.Detach());
+  ASSERT_TRUE(app->StartMonitoring());
+  const std::string state = m_home.StateFolder() + "Default.Inputs";
+  const auto taken = [&] { return monitor.Counters().Accepted + monitor.Counters().Filtered; };
+  // Ticks until every line was taken and the inputs know they caught up
+  // (the save, if any, comes with that tick).
+  const auto workOff = [&](int64_t lines) {
+    std::filesystem::remove(state);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(taken() == lines && monitor.CaughtUp()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      app->Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    app->Tick();
+    return taken() == lines && monitor.CaughtUp();
+  };
+
+  app->SetCatchUpSaveAfter(0);
+  ASSERT_TRUE(workOff(500));
+  EXPECT_TRUE(FileExists(state));
+
+  // A backlog worked off quicker than the threshold waits for the regular
+  // save.
+  app->SetCatchUpSaveAfter(UINT32_MAX);
+  append(100);
+  ASSERT_TRUE(workOff(600));
+  EXPECT_FALSE(FileExists(state));
+  app->Terminate();
+  app->Finalise();
 }
 
 TEST_F(ApplicationTest, RunAtLogonWritesTheQuotedProgramPathAndRemovesIt) {

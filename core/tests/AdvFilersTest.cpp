@@ -484,6 +484,74 @@ TEST_F(PersistentFiles, AFailedSaveLeavesTheOldFileIntact) {
   EXPECT_FALSE(std::filesystem::exists(name + ".tmp"));
 }
 
+// Each save keeps the file it replaces as the previous generation; a save
+// that fails half way changes neither generation.
+TEST_F(PersistentFiles, ASaveKeepsThePreviousGenerationAndAFailedOneNeither) {
+  const std::string name = m_folder + "/generations";
+  auto sample = AdvNew<TSample>();
+  sample->Name = "first";
+  sample->SaveToFile(name, &TAdvXMLWriter::ClassInfo);
+  EXPECT_FALSE(std::filesystem::exists(name + ".previous"));
+  const std::string first = ReadAll(name);
+  sample->Name = "second";
+  sample->SaveToFile(name, &TAdvXMLWriter::ClassInfo);
+  const std::string second = ReadAll(name);
+  EXPECT_EQ(ReadAll(name + ".previous"), first);
+
+  auto failing = AdvNew<TFailingSample>();
+  EXPECT_THROW(failing->SaveToFile(name, &TAdvXMLWriter::ClassInfo), EAdvanced);
+  EXPECT_EQ(ReadAll(name), second);
+  EXPECT_EQ(ReadAll(name + ".previous"), first);
+  EXPECT_FALSE(std::filesystem::exists(name + ".previous.tmp"));
+}
+
+// One flipped byte costs the changes since the save before, not the file.
+TEST_F(PersistentFiles, ADamagedFileIsReadFromItsPreviousGeneration) {
+  const std::string name = m_folder + "/flipped";
+  auto sample = AdvNew<TSample>();
+  sample->Name = "older";
+  sample->SaveToFile(name, &TAdvXMLWriter::ClassInfo);
+  sample->Name = "newer";
+  sample->SaveToFile(name, &TAdvXMLWriter::ClassInfo);
+  std::string text = ReadAll(name);
+  text[text.find("<object")] = '?';
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+
+  TAdvRef<TSample> loaded;
+  const auto load = [&](const std::string& file) {
+    if (!std::filesystem::exists(file)) return std::string();
+    TAdvRef<TSample> scratch = AdvNew<TSample>();
+    std::string error = AdvLoadKeepingBad(*scratch, file, &TAdvXMLReader::ClassInfo);
+    if (error.empty()) loaded = scratch;
+    return error;
+  };
+  const TAdvGenerationLoad result = AdvLoadGenerations(name, load, "the newer name is lost");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Name, "older");
+  EXPECT_TRUE(result.Previous);
+  EXPECT_TRUE(result.Loaded());
+  EXPECT_NE(result.Problem.find("kept as " + name + ".bad"), std::string::npos) << result.Problem;
+  EXPECT_NE(result.Problem.find("the previous generation of \"" + name + "\" saved "),
+            std::string::npos)
+      << result.Problem;
+  EXPECT_NE(result.Problem.find(" was loaded instead: the newer name is lost"), std::string::npos)
+      << result.Problem;
+  EXPECT_EQ(ReadAll(name + ".bad"), text);
+
+  // Both generations damaged: nothing is loaded, and the text says so.
+  loaded.Reset();
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << "<broken";
+  std::ofstream(name + ".previous", std::ios::binary | std::ios::trunc) << "<broken too";
+  const TAdvGenerationLoad neither = AdvLoadGenerations(name, load, "lost");
+  EXPECT_FALSE(loaded);
+  EXPECT_FALSE(neither.Loaded());
+  EXPECT_NE(neither.Problem.find("its previous generation could not be read either"),
+            std::string::npos)
+      << neither.Problem;
+  // A missing file is no problem at all.
+  EXPECT_EQ(AdvLoadGenerations(m_folder + "/missing", load, "lost").Problem, "");
+}
+
 TEST_F(PersistentFiles, ADamagedFileIsKeptAsBadAndReported) {
   const std::string name = m_folder + "/damaged";
   auto good = AdvNew<TSample>();
