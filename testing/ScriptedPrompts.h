@@ -17,6 +17,7 @@ class TScriptedPrompts : public TPrompts {
   std::deque<TAnswer> Answers;                   // Confirm and ConfirmOrCancel
   std::deque<std::optional<std::string>> Texts;  // AskText and the pickers of names
   std::deque<std::optional<uint32_t>> Colours;   // PickColour
+  std::vector<std::string> Unanswered;           // asked with no answer queued
 
   void Inform(const std::string& title, const std::string& text) override {
     Asked.push_back("Inform: " + title + ": " + text);
