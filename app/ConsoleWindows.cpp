@@ -82,6 +82,22 @@ void TConsoleWindows::Started(TVexaCommands& application, bool anyInputEnabled) 
 void TConsoleWindows::Refresh(TVexaCommands& application, bool alertRaised) {
   PrintNewAlerts(application);
   PrintNewIssues(application);
+  NoteStoppedInputs(application);
+}
+
+// The run's end reads these: the engine is gone by then. The last refresh
+// comes after the inputs' threads have stopped.
+void TConsoleWindows::NoteStoppedInputs(TVexaCommands& application) {
+  m_stopped.clear();
+  TMonitorFolders& inputs = application.Engine().Inputs();
+  for (int i = 0; i < inputs.Count(); ++i) {
+    TMonitorFolder& input = *inputs.Input(i);
+    const TInputIssueState issue = input.IssueState();
+    if (!issue.Stopped) continue;
+    std::string line = "Input '" + input.Folder().Name() + "' stopped: " + OneLine(issue.Text);
+    if (!issue.Details.empty()) line += " (" + OneLine(issue.Details) + ")";
+    m_stopped.push_back(std::move(line));
+  }
 }
 
 void TConsoleWindows::PrintNewAlerts(TVexaCommands& application) {

@@ -49,6 +49,10 @@ class TConsoleWindows : public TVexaWindows {
   void Wait(uint32_t milliseconds) override;
   void CloseWindows() override;
 
+  // The inputs that stopped over a failure, as the last refresh found them:
+  // one line each naming the input, the failure and where it lies.
+  const std::vector<std::string>& StoppedInputs() const { return m_stopped; }
+
   // Counts for the summary line.
   int64_t AlertCount() const { return m_alerts; }
   int64_t IssueCount() const { return m_issues; }
@@ -65,6 +69,7 @@ class TConsoleWindows : public TVexaWindows {
  private:
   void PrintNewAlerts(TVexaCommands& application);
   void PrintNewIssues(TVexaCommands& application);
+  void NoteStoppedInputs(TVexaCommands& application);
   void DrawProgress(TVexaCommands& application);
   void ClearProgress();
 
@@ -78,6 +83,7 @@ class TConsoleWindows : public TVexaWindows {
   int64_t m_alerts = 0;
   int64_t m_issues = 0;
   int64_t m_errors = 0;
+  std::vector<std::string> m_stopped;
   TStatusFeed m_feed;
   TIdleWatch m_idle;
 

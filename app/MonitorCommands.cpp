@@ -208,6 +208,23 @@ int InputAdd(TCommandSession& session, TArguments& args) {
   });
 }
 
+// The skipped records of every file of the tree, one line each.
+void ListSkipped(std::ostream& out, const TContainer& container) {
+  for (int i = 0; i < container.Inputs().Count(); ++i) {
+    const TInput& child = *container.Inputs().Input(i);
+    if (const auto* sub = AdvCast<TContainer>(&child)) {
+      ListSkipped(out, *sub);
+      continue;
+    }
+    const TInputIssue* skipped = child.Issues().Skipped();
+    if (!skipped) continue;
+    out << "  skipped: " << skipped->Count << (skipped->Count == 1 ? " line" : " lines") << " of '"
+        << child.Name() << "', the first at byte " << skipped->First;
+    if (skipped->Latest != skipped->First) out << ", the latest at byte " << skipped->Latest;
+    out << ": " << TConsoleWindows::OneLine(skipped->Message) << std::endl;
+  }
+}
+
 int InputList(TCommandSession& session, TArguments& args) {
   args.Positional(0, "");
   if (!session.Load()) return kFailed;
@@ -217,13 +234,59 @@ int InputList(TCommandSession& session, TArguments& args) {
     TFolder& root = input.Folder();
     std::string loader = input.Loader() ? input.Loader()->Name() : input.LoaderName();
     if (input.LoaderMissing()) loader += " (missing)";
+    const TTreeProblems problems = input.Problems();
     session.Out() << root.Name() << "\tenabled=" << YesNo(input.Enabled()) << " loader=" << loader
                   << " mask=" << root.Mask() << " recurse=" << YesNo(root.Recurse())
                   << " resolve=" << YesNo(input.Resolve()) << " timer=" << input.Timer()
                   << " ignore-errors=" << YesNo(input.Ignore())
-                  << " ignore-modified-time=" << YesNo(input.IgnoreModifiedTime()) << std::endl;
+                  << " ignore-modified-time=" << YesNo(input.IgnoreModifiedTime())
+                  << " skipped=" << problems.Skipped << " compressed=" << problems.Compressed
+                  << std::endl;
+    // What stands in the way, under the input's line.
+    const TInputIssueState issue = input.IssueState();
+    if (issue.Stopped) {
+      session.Out() << "  stopped: " << TConsoleWindows::OneLine(issue.Text);
+      if (!issue.Details.empty())
+        session.Out() << " (" << TConsoleWindows::OneLine(issue.Details) << ")";
+      session.Out() << std::endl;
+    }
+    if (const std::string text = problems.Text(); !text.empty())
+      session.Out() << "  issue: " << TConsoleWindows::OneLine(text) << std::endl;
+    std::lock_guard lock(input.TreeLock());
+    ListSkipped(session.Out(), root);
   }
   return kDone;
+}
+
+// input resume / enable / disable FOLDER: changes the input's entry in the
+// state file. No thread is started here: the next run goes on from it.
+int InputState(TCommandSession& session, const std::string& sub, TArguments& args) {
+  const std::string folder = args.Positional(1, "FOLDER")[0];
+  if (!session.Load()) return kFailed;
+  return Guarded(session, [&] {
+    const std::string path = TInputChecks::InputFolderPath(folder);
+    TMonitorFolder* input = session.App().Monitor().Inputs().FindByPath(path);
+    if (!input) {
+      session.Err() << "error: No input follows '" << path << "' (see: input list)" << std::endl;
+      return kFailed;
+    }
+    std::string said;
+    if (sub == "resume") {
+      const TStopRecord stop = input->StopRecord();
+      const int64_t skipped = input->Resume(false);
+      said = "Resumed input " + path;
+      if (skipped > 0)
+        said += ", skipping " + std::to_string(skipped) + " bytes of '" + stop.File +
+                "' from byte " + std::to_string(stop.First);
+    } else {
+      const bool enable = sub == "enable";
+      input->SetEnabled(enable, false);
+      said = (enable ? "Enabled input " : "Disabled input ") + path;
+    }
+    SaveInputs(session.App());
+    session.Out() << said << std::endl;
+    return kDone;
+  });
 }
 
 int InputRemove(TCommandSession& session, TArguments& args) {
@@ -351,6 +414,9 @@ std::string MonitorUsage() {
          "                   [--from-end]\n"
          "  input list\n"
          "  input remove FOLDER\n"
+         "  input resume FOLDER\n"
+         "  input enable FOLDER\n"
+         "  input disable FOLDER\n"
          "  setting list\n"
          "  setting get NAME\n"
          "  setting set NAME VALUE\n"
@@ -383,9 +449,15 @@ int Run(TCommandSession& session, TArguments& args) {
   session.Out() << TConsoleWindows::SummaryLine(counters.Accepted, counters.Filtered,
                                                 console.AlertCount(), console.IssueCount())
                 << std::endl;
+  // An input that stopped leaves lines unread until it is resumed: the run
+  // did not do its work, whatever else went well.
+  for (const std::string& stopped : console.StoppedInputs())
+    session.Err() << "error: " << stopped << "; 'input resume' skips the record and goes on, "
+                  << "'input enable' tries it again" << std::endl;
   // A state or configuration file the exit could not write was shown as an
   // error; the run did not end well.
-  return status == 0 && app.SaveProblems().empty() ? kDone : kFailed;
+  const bool clean = status == 0 && app.SaveProblems().empty() && console.StoppedInputs().empty();
+  return clean ? kDone : kFailed;
 }
 
 int Dispatch(TCommandSession& session, const std::vector<std::string>& words) {
@@ -400,6 +472,8 @@ int Dispatch(TCommandSession& session, const std::vector<std::string>& words) {
     if (sub == "add") return InputAdd(session, args);
     if (sub == "list") return InputList(session, args);
     if (sub == "remove") return InputRemove(session, args);
+    if (sub == "resume" || sub == "enable" || sub == "disable")
+      return InputState(session, sub, args);
   } else if (command == "setting") {
     if (sub == "list") return SettingList(session, args);
     if (sub == "get") return SettingGet(session, args);

@@ -213,6 +213,9 @@ void TFolder::ListEntries() {
       folder->m_recurse = m_recurse;
       folder->m_mask = m_mask;
     }
+    // A sub-folder its last listing could not read is tried again, as the
+    // root is and as files are.
+    if (!folder->Enabled() && folder->Issues().Count() > 0) folder->SetEnabled(true);
     folder->List();
   }
 

@@ -1,5 +1,6 @@
 #include "monitor/Inputs.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/AdvAscii.h"
@@ -38,6 +39,8 @@ void TInputIssue::Assign(const TAdvObject& source) {
   Style = other.Style;
   First = other.First;
   Last = other.Last;
+  Count = other.Count;
+  Latest = other.Latest;
 }
 
 void TInputIssue::Define(TAdvFiler& filer) {
@@ -46,6 +49,12 @@ void TInputIssue::Define(TAdvFiler& filer) {
   filer.Field("Style").DefineEnumerated(Style);
   filer.Field("First").DefineInteger64(First);
   filer.Field("Last").DefineInteger64(Last);
+  // Added later, written only for an issue of skipped records.
+  if (filer.IsReader() ? filer.Peek() == TAdvFilerKind::Integer64 : Count != 0) {
+    filer.Field("Count").DefineInteger64(Count);
+    filer.Field("Latest").DefineInteger64(Latest);
+    if (Count < 0) Count = 0;
+  }
 }
 
 TInputIssues::TInputIssues() {
@@ -62,6 +71,78 @@ void TInputIssues::AddError(const std::exception& error) {
   std::string message;
   ClassifyError(error, style, message);
   AddIssue(std::move(message), style);
+}
+
+void TInputIssues::NoteError(const std::exception& error) {
+  uint8_t style = kIssueGeneral;
+  std::string message;
+  ClassifyError(error, style, message);
+  NoteIssue(message, style);
+}
+
+void TInputIssues::NoteIssue(const std::string& message, uint8_t style) {
+  for (int i = 0; i < Count(); ++i) {
+    const TInputIssue& issue = *Issue(i);
+    if (issue.First < 0 && issue.Count == 0 && issue.Style == style && issue.Message == message)
+      return;
+  }
+  AddIssue(message, style);
+}
+
+bool TInputIssues::RemoveIssue(std::string_view message) {
+  bool removed = false;
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Issue(i)->First < 0 && Issue(i)->Count == 0 && Issue(i)->Message == message) {
+      DeleteByIndex(i);
+      removed = true;
+    }
+  return removed;
+}
+
+void TInputIssues::RemoveInputErrors() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Issue(i)->First < 0 && Issue(i)->Count == 0 && Issue(i)->Style == kIssueInput)
+      DeleteByIndex(i);
+}
+
+void TInputIssues::NoteSkipped(const std::string& message, uint8_t style, int64_t first,
+                               int64_t last) {
+  if (TInputIssue* skipped = Skipped()) {
+    ++skipped->Count;
+    skipped->Latest = first;
+    return;
+  }
+  auto* issue = new TInputIssue(message, style, first, last);
+  issue->Count = 1;
+  issue->Latest = first;
+  Add(issue);
+}
+
+TInputIssue* TInputIssues::Skipped() const {
+  for (int i = 0; i < Count(); ++i)
+    if (Issue(i)->Count > 0) return Issue(i);
+  return nullptr;
+}
+
+void TInputIssues::FoldSkippedRecords() {
+  TInputIssue* folded = Skipped();
+  TAdvRef<TInputIssue> made;  // the folded issue, when the list had none
+  for (int i = Count() - 1; i >= 0; --i) {
+    const TInputIssue& issue = *Issue(i);
+    if (issue.First < 0 || issue.Count != 0) continue;
+    if (!folded) {
+      made = AdvNew<TInputIssue>(issue.Message, issue.Style, issue.First, issue.Last);
+      folded = made.Get();
+      folded->Latest = issue.First;
+    } else if (issue.First < folded->First) {
+      folded->First = issue.First;
+      folded->Last = issue.Last;
+    }
+    folded->Latest = std::max(folded->Latest, issue.First);
+    ++folded->Count;
+    DeleteByIndex(i);
+  }
+  if (made) Add(made.Detach());
 }
 
 int TInputIssues::CompareEntries(TAdvObject* a, TAdvObject* b) const {
@@ -135,6 +216,7 @@ void TInput::Define(TAdvFiler& filer) {
   filer.Field("Hits").DefineCardinal(m_hits);
   filer.Field("Issues").DefineObjectRef(m_issues);
   if (!m_issues) m_issues = AdvNew<TInputIssues>();
+  if (filer.IsReader()) m_issues->FoldSkippedRecords();
 }
 
 // ---------------------------------------------------------------------------
@@ -299,6 +381,9 @@ bool TFolder::List() {
   platform::TFileStatus status;
   if (platform::QueryFile(bare, status)) m_modified = LocalDateTimeFromUtc(status.LastWriteUtcMs);
   if (!m_search) return true;
+  // The listing states the folder's problems anew: one that lasts is one
+  // issue, not one a pass.
+  Issues().Clear();
   try {
     ListEntries();
     return true;
@@ -609,6 +694,8 @@ void TFile::Assign(const TAdvObject& source) {
   m_device = other.m_device;
   m_inode = other.m_inode;
   m_fingerprint = other.m_fingerprint;
+  m_content = other.m_content;
+  m_contentFingerprint = other.m_contentFingerprint;
 }
 
 void TFile::Define(TAdvFiler& filer) {
@@ -627,6 +714,13 @@ void TFile::Define(TAdvFiler& filer) {
     m_fingerprint.Hash = uint64_t(hash);
     if (m_fingerprint.Length < 0 || m_fingerprint.Length > TFileFingerprint::kBytes)
       m_fingerprint = {};
+  }
+  // Added later, written only for a compressed file: the decision holds
+  // while the fingerprint it was made under does (see Content).
+  bool compressed = Compressed();
+  if (filer.IsReader() ? filer.Peek() == TAdvFilerKind::Boolean : compressed) {
+    filer.Field("Compressed").DefineBoolean(compressed);
+    if (filer.IsReader() && compressed) Decided(TContent::Archive);
   }
 }
 

@@ -53,6 +53,12 @@ class TInputIssue : public TAdvPersistent {
   uint8_t Style = kIssueGeneral;
   int64_t First = -1;  // byte offsets of the record; -1 when not tied to one
   int64_t Last = -1;
+  // Records skipped under this issue (errors ignored): 0 for an issue that
+  // counts none. First and Last are then the first skipped record's, and
+  // Latest is the first byte of the latest one. Stored only when not 0, so
+  // an issue without them is stored as before.
+  int64_t Count = 0;
+  int64_t Latest = -1;
 
   void Assign(const TAdvObject& source) override;
   void Define(TAdvFiler& filer) override;
@@ -71,6 +77,26 @@ class TInputIssues : public TAdvList {
   void AddIssue(std::string message, uint8_t style, int64_t first = -1, int64_t last = -1);
   // Adds `error` classified by its class names (see ClassifyError).
   void AddError(const std::exception& error);
+  // The same, unless an issue of the same message and style, tied to no
+  // record, is there already: a condition met on every pass (a file that
+  // cannot be opened) stands as one issue, however long it lasts.
+  void NoteError(const std::exception& error);
+  void NoteIssue(const std::string& message, uint8_t style);
+  // Removes the issues of this message that are tied to no record; whether
+  // there was one.
+  bool RemoveIssue(std::string_view message);
+  // Removes the input errors (style 3) tied to no record: the file or folder
+  // was read again.
+  void RemoveInputErrors();
+  // Counts one skipped record (its first byte and line end) on the list's
+  // one issue of skipped records, made with `message` and `style` when
+  // there is none yet. Costs the same however many were skipped before.
+  void NoteSkipped(const std::string& message, uint8_t style, int64_t first, int64_t last);
+  // The issue counting skipped records, or null.
+  TInputIssue* Skipped() const;
+  // Folds issues tied to a record but counting none (one per skipped record,
+  // as stored by earlier versions) into the one issue of skipped records.
+  void FoldSkippedRecords();
   int CompareEntries(TAdvObject* a, TAdvObject* b) const override;
   TAdvClass ItemClass() const override { return &TInputIssue::ClassInfo; }
 
@@ -321,6 +347,9 @@ class TFile : public TStreamInput {
   // content even when its size and time look unchanged.
   bool Suspect() const { return m_suspect; }
   void SetSuspect(bool value) { m_suspect = value; }
+  // The content is compressed (a rotated file; see Content). Stored, so a
+  // file passed over is still known as one after a restart.
+  bool Compressed() const { return m_content == TContent::Archive; }
   // Open and close: false (issue recorded, disabled) when that fails.
   bool List() override;
   double LastWriteTime() const override { return m_modified; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/AdvAscii.h"
 #include "core/AdvDates.h"
@@ -73,9 +74,11 @@ void TMonitorFolder::SetLoader(TLoader* loader) {
   m_loaderMissing = false;
 }
 
-void TMonitorFolder::SetEnabled(bool value) {
+void TMonitorFolder::SetEnabled(bool value, bool run) {
+  if (!value) ClearStop();
   if (value == m_enabled) return;
   m_enabled = value;
+  if (!run) return;
   if (!value && Running()) Stop();
   if (value && !Running()) Start();
 }
@@ -124,6 +127,41 @@ void TMonitorFolder::Define(TAdvFiler& filer) {
     m_folder->SetSearch(true);
     ResolveLoader();
   }
+  DefineStop(filer);
+}
+
+// Added later, after IgnoreModifiedTime: the failure a disabled input
+// stopped over, so that a restart still shows it and can resume past its
+// record. Written only for such an input, so any other is stored as
+// before; a reader finds it by the kind of the value that follows.
+void TMonitorFolder::DefineStop(TAdvFiler& filer) {
+  TInputIssueState issue;
+  TStopRecord stop;
+  if (!filer.IsReader()) {
+    std::lock_guard lock(m_issueLock);
+    if (m_enabled || !m_issue.Stopped) return;
+    issue = m_issue;
+    stop = m_stop;
+  } else if (filer.Peek() != TAdvFilerKind::String) {
+    return;
+  }
+  filer.Field("Failure").DefineString(issue.Text);
+  filer.Field("FailureDetails").DefineString(issue.Details);
+  filer.Field("FailureStyle").DefineEnumerated(issue.Style);
+  filer.Field("FailureTime").DefineReal(issue.Time);
+  filer.Field("FailureFile").DefineString(stop.File);
+  filer.Field("FailureFirst").DefineInteger64(stop.First);
+  filer.Field("FailureLast").DefineInteger64(stop.Last);
+  if (!filer.IsReader() || m_enabled || m_loaderMissing) return;
+  if (stop.First < 0 || stop.Last < stop.First) stop.Last = -1;
+  if (stop.First < 0) stop = {};
+  std::lock_guard lock(m_issueLock);
+  m_issue = issue;
+  m_issue.Title = m_folder->Name();
+  // Told when it happened; listed again, not sounded again.
+  m_issue.Active = m_issue.Stopped = true;
+  m_issue.Pending = m_issue.Cleared = false;
+  m_stop = std::move(stop);
 }
 
 void TMonitorFolder::Assign(const TAdvObject& source) {
@@ -173,6 +211,9 @@ void TMonitorFolder::Stop() {
     m_thread.Reset();
   }
   m_running.store(false, std::memory_order_release);
+  // A failure met by the last pass before the stop disables the input as
+  // CheckFailure would have: it is saved stopped, not enabled.
+  if (m_failed.exchange(false, std::memory_order_acq_rel)) m_enabled = false;
 }
 
 bool TMonitorFolder::CheckFailure() {
@@ -182,6 +223,74 @@ bool TMonitorFolder::CheckFailure() {
   return true;
 }
 
+bool TMonitorFolder::Stopped() const {
+  std::lock_guard lock(m_issueLock);
+  return m_issue.Stopped;
+}
+
+TStopRecord TMonitorFolder::StopRecord() const {
+  std::lock_guard lock(m_issueLock);
+  return m_stop;
+}
+
+namespace {
+
+TFile* FindFile(TContainer& container, const std::string& path) {
+  for (int i = 0; i < container.Inputs().Count(); ++i) {
+    TInput* child = container.Inputs().Input(i);
+    if (auto* file = AdvCast<TFile>(child); file && file->Name() == path) return file;
+    if (auto* sub = AdvCast<TContainer>(child))
+      if (TFile* found = FindFile(*sub, path)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int64_t TMonitorFolder::Resume(bool run) {
+  Stop();
+  TInputIssueState issue;
+  TStopRecord stop;
+  {
+    std::lock_guard lock(m_issueLock);
+    issue = m_issue;
+    stop = m_stop;
+  }
+  int64_t skipped = 0;
+  if (issue.Stopped && !stop.File.empty()) {
+    std::lock_guard lock(m_treeLock);
+    // Only while the file still stands at the record: after a truncation or
+    // a rewind there is nothing of it to skip.
+    TFile* file = FindFile(*m_folder, stop.File);
+    if (file && file->Index() == stop.First) {
+      int64_t end = stop.Last;
+      if (end < stop.First) {
+        try {
+          TAdvRef<TAdvFile> stream = AdvNew<TAdvFile>();
+          stream->OpenFile(stop.File, 0, 3);
+          int64_t scanned = 0;
+          bool carriageReturn = false;
+          end = FindLineEnd(*stream, stop.First, stream->GetSize(), kIssueTextLimit, scanned,
+                            carriageReturn);
+          if (end < 0 && scanned >= kIssueTextLimit) end = stop.First + kIssueTextLimit - 1;
+        } catch (const std::exception&) {
+          end = -1;  // the pass tells what is wrong with the file
+        }
+      }
+      if (end >= stop.First) {
+        file->Issues().NoteSkipped(issue.Text, issue.Style, stop.First, end);
+        file->SetIndex(end + 1);
+        skipped = end + 1 - stop.First;
+      }
+    }
+  }
+  ResetIssue();
+  m_failed.store(false, std::memory_order_release);
+  m_enabled = true;
+  if (run) Start();
+  return skipped;
+}
+
 // ---------------------------------------------------------------------------
 // Issues
 
@@ -189,6 +298,15 @@ void TMonitorFolder::ResetIssue() {
   std::lock_guard lock(m_issueLock);
   m_issue = {};
   m_issue.Title = m_folder->Name();
+  m_stop = {};
+}
+
+void TMonitorFolder::ClearStop() {
+  {
+    std::lock_guard lock(m_issueLock);
+    if (!m_issue.Stopped) return;
+  }
+  ResetIssue();
 }
 
 TInputIssueState TMonitorFolder::IssueState() const {
@@ -222,6 +340,8 @@ void TMonitorFolder::RecordFailure(std::string message, uint8_t style) {
   m_issue.Time = AdvNow();
   m_issue.Active = m_issue.Pending = true;
   m_issue.Cleared = false;
+  m_issue.Stopped = true;
+  m_stop = {};
 }
 
 void TMonitorFolder::ClearIssues() {
@@ -308,14 +428,79 @@ void TMonitorFolder::Pass() {
       m_resumeFrom.clear();
       resume = false;
     }
+    UpdateProblemIssue();
   } catch (const std::exception& error) {
     if (m_ignore && IsFormatError(error)) return;
     RecordFailure(error);
     {
       std::lock_guard lock(m_issueLock);
       m_issue.Details = std::exchange(m_failureDetails, {});
+      m_stop = std::exchange(m_stopPending, {});
     }
     throw;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Problems met while the input goes on (gathered in InputProblems.cpp)
+
+TTreeProblems TMonitorFolder::Problems() {
+  std::lock_guard lock(m_treeLock);
+  return CollectProblems(*m_folder);
+}
+
+// The caller holds the tree lock (the pass does). The issue's text names
+// the kinds of problem and where; it is dated when that changes, so the
+// status window and the console tell it once, not at every pass.
+void TMonitorFolder::UpdateProblemIssue() {
+  const TTreeProblems problems = CollectProblems(*m_folder);
+  std::string text = problems.Text();
+  std::lock_guard lock(m_issueLock);
+  if (m_issue.Stopped) return;
+  m_issue.Details = problems.Details();
+  if (text == m_issue.Text) return;
+  m_issue.Text = std::move(text);
+  m_issue.Active = m_issue.Pending = !m_issue.Text.empty();
+  m_issue.Cleared = false;
+  m_issue.Time = m_issue.Active ? AdvNow() : 0;
+  m_issue.Style = problems.Unreadable > 0                          ? kIssueInput
+                  : problems.NoLineEnd > 0 || problems.Skipped > 0 ? kIssueFormat
+                                                                   : kIssueGeneral;
+}
+
+// Called after a read that consumed nothing although data waits: a record
+// still being written waits for its line end, but data that holds none
+// within the longest record read, or holds line ends of CR alone, never
+// becomes a line.
+void TMonitorFolder::CheckLineEnd(TFile& file, int64_t start) {
+  if (file.Index() != start) {
+    file.Issues().RemoveIssue(kNoLineEnd);
+    return;
+  }
+  if (!file.HasUnread() || m_passEnded) return;
+  int64_t scanned = 0;
+  bool carriageReturn = false;
+  const int64_t end = FindLineEnd(file.Stream(), file.Index(), file.Count(), kIssueTextLimit,
+                                  scanned, carriageReturn);
+  if (end < 0 && (carriageReturn || scanned >= kIssueTextLimit))
+    file.Issues().NoteIssue(kNoLineEnd, kIssueFormat);
+  else
+    file.Issues().RemoveIssue(kNoLineEnd);
+}
+
+void TMonitorFolder::NoteStopRecord(TFile& file) {
+  // The input's issue tells where: an input may follow many files.
+  m_failureDetails = "In '" + file.Name() + "' at byte " + std::to_string(file.Index());
+  m_stopPending = {file.Name(), file.Index(), -1};
+  try {
+    int64_t scanned = 0;
+    bool carriageReturn = false;
+    int64_t end = FindLineEnd(file.Stream(), file.Index(), file.Count(), kIssueTextLimit, scanned,
+                              carriageReturn);
+    if (end < 0 && scanned >= kIssueTextLimit) end = file.Index() + kIssueTextLimit - 1;
+    m_stopPending.Last = end;
+  } catch (const std::exception&) {
+    // Resume looks for the line end again.
   }
 }
 
@@ -356,7 +541,9 @@ int64_t TMonitorFolder::ReadContainer(TContainer& container, double boundary) {
           m_passEnded = true;  // gone since the listing: the next one decides
           continue;
         }
-        file->Issues().AddError(error);
+        // Once while it lasts: the listing enables the file again for
+        // every pass.
+        file->Issues().NoteError(error);
         file->SetEnabled(false);
       }
     } else if (auto* folder = AdvCast<TContainer>(child)) {
@@ -372,6 +559,8 @@ int64_t TMonitorFolder::ReadFile(TFile& file) {
     ~TCloser() { File.CloseInput(); }
   } closer{file};
   file.OpenInput();
+  // Opened: a failure to open or read it before is over.
+  file.Issues().RemoveInputErrors();
   if (file.ChangedSinceListing()) {
     m_passEnded = true;
     return 0;
@@ -388,21 +577,31 @@ int64_t TMonitorFolder::ReadFile(TFile& file) {
         return file.Count() - file.Index();
     }
     if (TFormat* format = m_loader->FormatFor(file)) {
-      format->Begin();
-      try {
-        ReadRecords(file, *format);
-      } catch (const std::exception& error) {
+      const int64_t start = file.Index();
+      for (;;) {
+        format->Begin();
+        try {
+          ReadRecords(file, *format);
+        } catch (const std::exception& error) {
+          format->End();
+          CheckIssueOffsets(file);
+          if (!IsFormatError(error)) throw;
+          if (!m_ignore) {
+            NoteStopRecord(file);
+            throw;
+          }
+          // Ignored: the record is skipped, and the lines after it are read
+          // in this same pass (a pass a skipped line would cost a file of
+          // malformed lines hours).
+          if (SkipBadRecord(file, error) && !m_passEnded && !(m_thread && !m_thread->IsActive()))
+            continue;
+          return file.Count() - file.Index();
+        }
         format->End();
         CheckIssueOffsets(file);
-        // The input's issue tells where: an input may follow many files.
-        if (!m_ignore && IsFormatError(error))
-          m_failureDetails = "In '" + file.Name() + "' at byte " + std::to_string(file.Index());
-        if (!m_ignore || !IsFormatError(error)) throw;
-        SkipBadRecord(file, error);
-        return file.Count() - file.Index();
+        break;
       }
-      format->End();
-      CheckIssueOffsets(file);
+      CheckLineEnd(file, start);
     }
   }
   return file.Count() - file.Index();
@@ -492,34 +691,29 @@ void TMonitorFolder::ResolveAddresses(THit& hit) {
     hit.SetDestination(m_addresses->ResolveText(destination));
 }
 
-void TMonitorFolder::SkipBadRecord(TFile& file, const std::exception& error) {
+bool TMonitorFolder::SkipBadRecord(TFile& file, const std::exception& error) {
   // The record ends at the first line end from Index; it is skipped only
   // when more data follows it, since a record still being written looks bad
   // until its line is complete.
-  int64_t start = file.Index();
-  char buffer[4096];
-  int64_t at = start;
-  int64_t lineEnd = -1;
+  const int64_t start = file.Index();
+  int64_t lineEnd = -1, scanned = 0;
+  bool carriageReturn = false;
   try {
-    file.Stream().SetPosition(start);
-    while (lineEnd < 0 && at < file.Count() && at - start < kIssueTextLimit) {
-      uint32_t got = file.Peek(buffer, sizeof buffer);
-      if (got == 0) break;
-      if (const void* nl = std::memchr(buffer, '\n', got))
-        lineEnd = at + (static_cast<const char*>(nl) - buffer);
-      at += got;
-      file.Stream().SetPosition(at);
-    }
+    lineEnd =
+        FindLineEnd(file.Stream(), start, file.Count(), kIssueTextLimit, scanned, carriageReturn);
   } catch (const std::exception&) {
-    return;
+    return false;
   }
-  if (lineEnd < 0 && at - start >= kIssueTextLimit) lineEnd = start + kIssueTextLimit - 1;
-  if (lineEnd < 0 || lineEnd + 1 >= file.Count()) return;
+  if (lineEnd < 0 && scanned >= kIssueTextLimit) lineEnd = start + kIssueTextLimit - 1;
+  if (lineEnd < 0 || lineEnd + 1 >= file.Count()) return false;
   uint8_t style = kIssueFormat;
   std::string message;
   ClassifyError(error, style, message);
-  file.Issues().AddIssue(message, style, start, lineEnd);
+  // Counted on the file's one issue of skipped records: a pass copies the
+  // file's issues, and a save writes them.
+  file.Issues().NoteSkipped(message, style, start, lineEnd);
   file.SetIndex(lineEnd + 1);
+  return true;
 }
 
 void TMonitorFolder::CheckIssueOffsets(TFile& file) {

@@ -89,7 +89,46 @@ struct TInputIssueState {
   bool Pending = false;  // announcement not yet sounded
   bool Active = false;
   bool Cleared = false;
+  // The input stopped over this failure (and stays stopped until resumed,
+  // enabled or disabled by the user); otherwise the issue tells of
+  // problems met while it goes on reading.
+  bool Stopped = false;
   uint8_t Style = kIssueGeneral;
+};
+
+// Where a stopped input's failure lies: the record a loader refused, first
+// byte and line end (-1 while unknown); empty when the failure was not tied
+// to a record.
+struct TStopRecord {
+  std::string File;
+  int64_t First = -1;
+  int64_t Last = -1;
+};
+
+// What a tree holds that the administrator should know of while the input
+// goes on reading (see TMonitorFolder::Problems).
+struct TTreeProblems {
+  int32_t Files = 0;
+  int32_t Compressed = 0;  // passed over as rotated, compressed copies
+  // Records skipped with errors ignored: in all, in how many files, and the
+  // first such file's: its message and the first bytes of the first and the
+  // latest record skipped.
+  int64_t Skipped = 0;
+  int32_t SkippedFiles = 0;
+  std::string SkippedFile, SkippedMessage;
+  int64_t SkippedFirst = -1, SkippedLatest = -1;
+  // Files and folders that could not be opened, read or listed; the first.
+  int32_t Unreadable = 0;
+  std::string UnreadablePath, UnreadableMessage;
+  // Files whose unread data holds no line end; the first.
+  int32_t NoLineEnd = 0;
+  std::string NoLineEndPath;
+
+  // The issue text for these problems ("" when none); it changes only when
+  // the problems change in kind or place, not as counts grow.
+  std::string Text() const;
+  // The counts of skipped records, for the issue's details ("" when none).
+  std::string Details() const;
 };
 
 class TMonitorFolder : public TAdvPersistent {
@@ -105,7 +144,10 @@ class TMonitorFolder : public TAdvPersistent {
   // Configuration (main thread, while the input is stopped or at any time
   // for Enabled).
   bool Enabled() const { return m_enabled; }
-  void SetEnabled(bool value);
+  // Starts or stops the thread to match unless `run` is false (an input
+  // configured while no monitor runs). Disabling puts a stop aside: the
+  // administrator has parked the input, it no longer stands as failed.
+  void SetEnabled(bool value, bool run = true);
   // Dotted IPv4 addresses in Source and Destination become host names on
   // the input's thread, through the input's own address cache.
   bool Resolve() const { return m_resolve; }
@@ -159,6 +201,18 @@ class TMonitorFolder : public TAdvPersistent {
   // Main thread: when the thread failed, stops it and disables the input;
   // returns whether it did.
   bool CheckFailure();
+  // Whether the input stopped over a failure and was not resumed since.
+  bool Stopped() const;
+  TStopRecord StopRecord() const;
+  // Goes on after a stop (main thread): skips the record the input stopped
+  // at when it is still where the input stands in that file (counted with
+  // the file's skipped records), clears the issue, enables the input and,
+  // with `run`, starts it. A record whose line end is not in the file yet
+  // is not skipped. Returns the bytes skipped.
+  int64_t Resume(bool run = true);
+  // The problems of the tree as it stands (takes the tree lock).
+  TTreeProblems Problems();
+  static TTreeProblems CollectProblems(const TContainer& root);
 
   // One visit (the thread's step; tests call it directly).
   void Pass();
@@ -222,13 +276,23 @@ class TMonitorFolder : public TAdvPersistent {
 
  private:
   void ResetIssue();
+  // Puts a stop aside (the issue with it).
+  void ClearStop();
+  // The issue of the tree's problems after a pass, unless stopped.
+  void UpdateProblemIssue();
+  void DefineStop(TAdvFiler& filer);
+  // Not ignored: where the loader refused a record (the thread's).
+  void NoteStopRecord(TFile& file);
+  // Tells of a file that waits for a line end that never comes.
+  void CheckLineEnd(TFile& file, int64_t start);
   void RecordFailure(const std::exception& error);
   void RecordFailure(std::string message, uint8_t style);
   int64_t ReadContainer(TContainer& container, double boundary);
   int64_t ReadFile(TFile& file);
   void ReadRecords(TFile& file, TFormat& format);
-  // Ignore set: skips the bad record at Index when data follows it.
-  void SkipBadRecord(TFile& file, const std::exception& error);
+  // Ignore set: skips the bad record at Index when data follows it; whether
+  // it did.
+  bool SkipBadRecord(TFile& file, const std::exception& error);
   // Resets offsets of the file's issues that lie outside the file.
   static void CheckIssueOffsets(TFile& file);
   void ResolveLoader();
@@ -274,6 +338,7 @@ class TMonitorFolder : public TAdvPersistent {
   // next refill pass goes on from it), the one this pass skips to, and the
   // tick of the last listing.
   std::string m_failureDetails;  // the thread's: where a format error was met
+  TStopRecord m_stopPending;     // the thread's: the record refused
   std::string m_resumePath;
   std::string m_resumeFrom;
   uint32_t m_listedTick = 0;
@@ -285,7 +350,18 @@ class TMonitorFolder : public TAdvPersistent {
   // for it waited for the whole refill of the ring.
   mutable std::mutex m_issueLock;
   TInputIssueState m_issue;
+  TStopRecord m_stop;  // under m_issueLock; set while m_issue.Stopped
 };
+
+// The message of a file whose unread data holds no line end.
+extern const char* const kNoLineEnd;
+
+// The first line end (LF) at or after `from`, looked for in at most `limit`
+// bytes of the stream (whose size is `size`); -1 when none. `scanned` gets
+// the bytes looked at, and `carriageReturn` whether a CR came before the
+// last of them (lines ended by CR alone).
+int64_t FindLineEnd(TAdvAccessStream& stream, int64_t from, int64_t size, int64_t limit,
+                    int64_t& scanned, bool& carriageReturn);
 
 // The text of an issue's record: bytes First..Last of the file, checked
 // against the file's size and cut at kIssueTextLimit. Empty when the issue

@@ -61,6 +61,8 @@ TEST_F(MonitorCommandsTest, WrongArgumentsGiveTheUsageAndStatusTwo) {
       {"trigger", "notify", "X", "--to", "no-at-sign"},
       {"trigger", "notify", "X", "--to", "a@b;<c@d>"},
       {"run", "--until"},
+      {"input", "resume"},
+      {"input", "enable", "a", "b"},
   };
   for (const auto& arguments : cases) {
     const TResult result = Run(arguments);
@@ -116,7 +118,8 @@ TEST_F(MonitorCommandsTest, InputsAreAddedListedAndRemoved) {
   ASSERT_EQ(listed.Status, 0);
   EXPECT_EQ(listed.Out, logs +
                             "/\tenabled=yes loader=Squid mask=*.log recurse=no resolve=no "
-                            "timer=250 ignore-errors=no ignore-modified-time=yes\n");
+                            "timer=250 ignore-errors=no ignore-modified-time=yes skipped=0 "
+                            "compressed=0\n");
   // --from-end: the line already there is not read.
   const TResult run = Run({"run", "--until-idle"});
   EXPECT_EQ(run.Status, 0) << run.Err;
@@ -140,6 +143,87 @@ TEST_F(MonitorCommandsTest, ANewInputReadsWhatItsFolderHoldsAlready) {
   ASSERT_EQ(Run({"setting", "set", "PurgeMode", "2"}).Status, 0);  // keep everything
   const TResult run = Run({"run", "--until-idle"});
   EXPECT_NE(run.Out.find("hits: 3 accepted, 0 filtered"), std::string::npos) << run.Out << run.Err;
+}
+
+namespace {
+
+std::string SquidLine(int n) {
+  return "1700000000." + std::to_string(100 + n) +
+         " 10 10.0.0.1 TCP_MISS/200 100 GET http://a.example/" + std::to_string(n) +
+         " - DIRECT/192.0.2.1 text/html\n";
+}
+
+}  // namespace
+
+// A malformed line stops its input: the run says so and fails until the
+// input is resumed past the line, which reads every later line once.
+TEST_F(MonitorCommandsTest, AStoppedInputFailsTheRunUntilResumed) {
+  const std::string logs = m_home.Root + "/logs";
+  ForceFolders(logs);
+  const std::string bad = "not a squid line\n";
+  vexatest::WriteFileText(logs + "/access.log", SquidLine(1) + bad + SquidLine(2));
+  ASSERT_EQ(Run({"input", "add", logs, "--loader", "Squid", "--timer", "50"}).Status, 0);
+  ASSERT_EQ(Run({"setting", "set", "PurgeMode", "2"}).Status, 0);
+  const std::string at = std::to_string(SquidLine(1).size());
+  const std::string where = "(In '" + logs + "/access.log' at byte " + at + ")";
+
+  const TResult stopped = Run({"run", "--until-idle"});
+  EXPECT_EQ(stopped.Status, 1);
+  EXPECT_NE(stopped.Out.find("hits: 1 accepted"), std::string::npos) << stopped.Out;
+  EXPECT_NE(stopped.Err.find("error: Input '" + logs + "/' stopped: "), std::string::npos)
+      << stopped.Err;
+  EXPECT_NE(stopped.Err.find(where), std::string::npos) << stopped.Err;
+  // Still stopped in the next run, which reads nothing.
+  vexatest::WriteFileText(logs + "/access.log", SquidLine(1) + bad + SquidLine(2) + SquidLine(3));
+  const TResult again = Run({"run", "--until-idle"});
+  EXPECT_EQ(again.Status, 1);
+  EXPECT_NE(again.Out.find("hits: 0 accepted"), std::string::npos) << again.Out;
+  const TResult listed = Run({"input", "list"});
+  EXPECT_NE(listed.Out.find("enabled=no"), std::string::npos) << listed.Out;
+  EXPECT_NE(listed.Out.find("\n  stopped: "), std::string::npos) << listed.Out;
+  EXPECT_NE(listed.Out.find(where), std::string::npos) << listed.Out;
+
+  const TResult resumed = Run({"input", "resume", logs});
+  EXPECT_EQ(resumed.Status, 0) << resumed.Err;
+  EXPECT_EQ(resumed.Out, "Resumed input " + logs + "/, skipping " + std::to_string(bad.size()) +
+                             " bytes of '" + logs + "/access.log' from byte " + at + "\n");
+  const TResult goneOn = Run({"run", "--until-idle"});
+  EXPECT_EQ(goneOn.Status, 0) << goneOn.Err;
+  EXPECT_NE(goneOn.Out.find("hits: 2 accepted"), std::string::npos) << goneOn.Out;
+  EXPECT_NE(Run({"input", "list"}).Out.find("enabled=yes"), std::string::npos);
+
+  // Disabled by the administrator: parked, not failed.
+  ASSERT_EQ(Run({"input", "disable", logs}).Out, "Disabled input " + logs + "/\n");
+  EXPECT_EQ(Run({"run", "--until-idle"}).Status, 0);
+  ASSERT_EQ(Run({"input", "enable", logs}).Out, "Enabled input " + logs + "/\n");
+  EXPECT_EQ(Run({"input", "resume", m_home.Root + "/none"}).Status, 1);
+}
+
+// With errors ignored, the lines skipped are counted and told.
+TEST_F(MonitorCommandsTest, SkippedLinesAreCountedAndShown) {
+  const std::string logs = m_home.Root + "/logs";
+  ForceFolders(logs);
+  vexatest::WriteFileText(logs + "/access.log",
+                          SquidLine(1) + "bad one\nbad two\nbad three\n" + SquidLine(2));
+  ASSERT_EQ(
+      Run({"input", "add", logs, "--loader", "Squid", "--timer", "50", "--ignore-errors"}).Status,
+      0);
+  ASSERT_EQ(Run({"setting", "set", "PurgeMode", "2"}).Status, 0);
+  const TResult run = Run({"run", "--until-idle"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("hits: 2 accepted, 0 filtered; alerts: 0; issues: 1"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Err.find("issue: " + logs + "/: Lines the loader refused were skipped"),
+            std::string::npos)
+      << run.Err;
+  const TResult listed = Run({"input", "list"});
+  EXPECT_NE(listed.Out.find(" skipped=3 compressed=0\n"), std::string::npos) << listed.Out;
+  const size_t first = SquidLine(1).size();
+  EXPECT_NE(
+      listed.Out.find("  skipped: 3 lines of '" + logs + "/access.log', the first at byte " +
+                      std::to_string(first) + ", the latest at byte " + std::to_string(first + 16)),
+      std::string::npos)
+      << listed.Out;
 }
 
 TEST_F(MonitorCommandsTest, ConfigurationCommandsNeitherReadNorWriteTheActivity) {

@@ -554,8 +554,9 @@ TEST_F(MonitorTest, InputsTakeTheRetentionBoundaryAndTheRetryTimeFromTheSettings
 
   std::filesystem::remove_all(folder);
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 10, 0, 20));
-  input.Pass();  // 20 s without a good pass: still retried quietly
-  EXPECT_FALSE(input.IssueState().Active);
+  input.Pass();  // 20 s without a good pass: still retried, told but not stopped
+  EXPECT_TRUE(input.IssueState().Active);
+  EXPECT_FALSE(input.IssueState().Stopped);
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 5, 10, 0, 40));
   EXPECT_THROW(input.Pass(), EInput);
 }

@@ -125,7 +125,9 @@ TEST(MonitorFolderThread, FullRingIsRefilledOnceHalfOfItIsFree) {
 }
 
 std::atomic<int> g_hitsWakes{0};
-void CountHitsWake() { ++g_hitsWakes; }
+void CountHitsWake() {
+  ++g_hitsWakes;
+}
 
 // An engine that emptied the ring while the thread refills it may wait for
 // the hits instead of polling: the thread wakes it once it has pushed a
@@ -144,7 +146,8 @@ TEST(MonitorFolderThread, AnEngineWaitingForARefillIsWokenByItsHits) {
   std::atomic<int> allowed{int(TQueue::kSlots)};
   std::atomic<int> read{0};
   input->SetHitHook([&](TMonitorFolder&, THit&) {
-    while (read.load() >= allowed.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (read.load() >= allowed.load())
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     ++read;
     return true;
   });
@@ -354,6 +357,178 @@ TEST(MonitorFolder, CompressedRotatedFilesArePassedOver) {
   EXPECT_EQ(Drain(*input), (std::vector<std::string>{"two"}));
   EXPECT_EQ(input->Backlog(), 0);
 }
+// A refused record stops the input; the stop is saved with the disabled
+// input, and resuming skips that record alone and goes on.
+TEST(MonitorFolderThread, AStoppedInputResumesPastItsRecordAfterARestart) {
+  TLogsFolder logs("stopped");
+  Append(logs.Log, "one\nBAD\ntwo\n");
+  auto input = MakeInput(logs.Folder);
+  input->SetTimer(10);
+  input->Start();
+  TWaiter wait;
+  bool failed = false;
+  ASSERT_TRUE(wait([&] { return failed = failed || input->CheckFailure(); }));
+  EXPECT_FALSE(input->Enabled());
+  EXPECT_TRUE(input->Stopped());
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"one"}));
+  const std::string log = input->Folder().Name() + "app.log";
+  auto list = AdvNew<TMonitorFolders>();
+  list->Add(input.Detach());
+  list->SaveToFile(logs.Base + "/Default.Inputs");
+
+  // Lines written while the monitor is down wait behind the record.
+  Append(logs.Log, "three\n");
+  auto loaded = AdvNew<TMonitorFolders>();
+  loaded->LoadFromFile(logs.Base + "/Default.Inputs");
+  TMonitorFolder& again = *loaded->Input(0);
+  ASSERT_TRUE(again.Stopped());
+  EXPECT_FALSE(again.Enabled());
+  const TInputIssueState issue = again.IssueState();
+  EXPECT_TRUE(issue.Active);
+  EXPECT_FALSE(issue.Pending);  // told when it happened
+  EXPECT_EQ(issue.Text, "Bad record");
+  EXPECT_EQ(issue.Details, "In '" + log + "' at byte 4");
+  EXPECT_EQ(again.StopRecord().First, 4);
+  EXPECT_EQ(again.StopRecord().Last, 7);
+
+  EXPECT_EQ(again.Resume(false), 4);
+  EXPECT_TRUE(again.Enabled());
+  EXPECT_FALSE(again.Stopped());
+  EXPECT_FALSE(again.IssueState().Active);
+  again.Rescan();
+  again.Pass();
+  EXPECT_EQ(Drain(again), (std::vector<std::string>{"two", "three"}));
+  EXPECT_EQ(again.Problems().Skipped, 1);
+  // Disabling a stopped input parks it: it no longer stands as failed.
+  Append(logs.Log, "BAD again\n");
+  EXPECT_THROW(again.Pass(), EFormat);
+  again.SetEnabled(false, false);
+  EXPECT_FALSE(again.Stopped());
+}
+
+// With errors ignored, a file of malformed lines is read in one pass, and
+// its skipped lines are one counted issue, shown on the input.
+TEST(MonitorFolder, SkippedLinesAreCountedInOneIssue) {
+  TLogsFolder logs("skipped");
+  std::string text = "first\n";
+  for (int i = 0; i < 3000; ++i) text += "BAD " + std::to_string(i) + "\n";
+  Append(logs.Log, text + "last\n");
+  auto input = MakeInput(logs.Folder);
+  input->SetIgnore(true);
+  input->Pass();
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"first", "last"}));
+  {
+    std::lock_guard lock(input->TreeLock());
+    const TInputIssues& issues = input->Folder().Inputs().Input(0)->Issues();
+    ASSERT_EQ(issues.Count(), 1);
+    EXPECT_EQ(issues.Issue(0)->Count, 3000);
+    EXPECT_EQ(issues.Issue(0)->First, 6);
+    EXPECT_EQ(issues.Issue(0)->Last, 11);
+    EXPECT_EQ(ReadIssueRecord(logs.Log, *issues.Issue(0)), "BAD 0\n");
+  }
+  const TInputIssueState issue = input->IssueState();
+  EXPECT_TRUE(issue.Active);
+  EXPECT_FALSE(issue.Stopped);
+  EXPECT_EQ(issue.Text, "Lines the loader refused were skipped: Bad record");
+  const int64_t latest = int64_t(text.size()) - int64_t(std::string("BAD 2999\n").size());
+  EXPECT_EQ(issue.Details, "3000 lines skipped in 1 file; in '" + input->Folder().Name() +
+                               "app.log' the first at byte 6, the latest at byte " +
+                               std::to_string(latest));
+  // More of them change the count, not the issue the status window shows.
+  Append(logs.Log, "BAD more\nend\n");
+  input->Pass();
+  EXPECT_EQ(input->IssueState().Time, issue.Time);
+  EXPECT_EQ(input->Problems().Skipped, 3001);
+
+  // Saved and loaded with its count; the state of an older version, an
+  // issue a skipped record, is folded into one.
+  auto list = AdvNew<TMonitorFolders>();
+  list->Add(input.Detach());
+  auto* file = static_cast<TFile*>(list->Input(0)->Folder().Inputs().Input(0));
+  file->Issues().AddIssue("Old", kIssueFormat, 1, 2);
+  file->Issues().AddIssue("Old", kIssueFormat, 90000, 90004);
+  list->SaveToFile(logs.Base + "/Default.Inputs");
+  auto loaded = AdvNew<TMonitorFolders>();
+  loaded->LoadFromFile(logs.Base + "/Default.Inputs");
+  const TInputIssues& issues = loaded->Input(0)->Folder().Inputs().Input(0)->Issues();
+  ASSERT_EQ(issues.Count(), 1);
+  EXPECT_EQ(issues.Issue(0)->Count, 3003);
+  EXPECT_EQ(issues.Issue(0)->First, 1);
+  EXPECT_EQ(issues.Issue(0)->Latest, 90000);
+}
+
+// Problems that do not stop the input are its issue while they last.
+TEST(MonitorFolder, ProblemsThatLeaveNothingReadAreTold) {
+  // A file in which no line end comes: CR alone ends its lines.
+  TLogsFolder logs("noend");
+  Append(logs.Log, "one\rtwo\rthree\r");
+  Append(logs.Folder + "/partial.log", "still being writ");  // no CR: waits quietly
+  auto input = MakeInput(logs.Folder);
+  input->Pass();
+  EXPECT_TRUE(Drain(*input).empty());
+  EXPECT_EQ(input->IssueState().Text,
+            "No line end found: lines that end in CR alone are not "
+            "read in '" +
+                input->Folder().Name() + "app.log'");
+  EXPECT_EQ(input->IssueState().Style, kIssueFormat);
+  Append(logs.Log, "\n");
+  input->Pass();
+  EXPECT_EQ(Drain(*input).size(), 1u);
+  EXPECT_FALSE(input->IssueState().Active);
+
+  // A followed folder that is gone, while it is retried.
+  fs::remove_all(logs.Folder);
+  input->Pass();
+  EXPECT_TRUE(input->IssueState().Active);
+  EXPECT_FALSE(input->IssueState().Stopped);
+  EXPECT_EQ(input->IssueState().Text.rfind("Cannot read '" + input->Folder().Name() + "': ", 0), 0u)
+      << input->IssueState().Text;
+  EXPECT_EQ(input->IssueState().Style, kIssueInput);
+
+  // A folder of compressed files alone; beside a log they are passed over.
+  fs::create_directory(logs.Folder);
+  Append(logs.Folder + "/app.log.1.gz", std::string("\x1F\x8B\x08\x00", 4) + "\nBAD\n");
+  Append(logs.Folder + "/app.log.2.gz", std::string("\x1F\x8B\x08\x00", 4) + "\nBAD\n");
+  input->Pass();
+  EXPECT_EQ(input->IssueState().Text, "The folder holds only compressed files, which are not read");
+  Append(logs.Log, "new\n");
+  input->Pass();
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"new"}));
+  EXPECT_FALSE(input->IssueState().Active);
+  EXPECT_EQ(input->Problems().Compressed, 2);
+  // Known as compressed after a restart, though never opened again.
+  auto list = AdvNew<TMonitorFolders>();
+  list->Add(input.Detach());
+  list->SaveToFile(logs.Base + "/Default.Inputs");
+  auto loaded = AdvNew<TMonitorFolders>();
+  loaded->LoadFromFile(logs.Base + "/Default.Inputs");
+  EXPECT_EQ(loaded->Input(0)->Problems().Compressed, 2);
+}
+
+// A file the program may not read is one issue while it lasts.
+TEST(MonitorFolder, AFileThatCannotBeOpenedIsOneIssue) {
+  TLogsFolder logs("denied");
+  Append(logs.Log, "one\n");
+  fs::permissions(logs.Log, fs::perms::none);
+  if (std::ifstream(logs.Log).is_open()) {
+    fs::permissions(logs.Log, fs::perms::owner_all);
+    GTEST_SKIP() << "permissions do not stop this user (root) from reading";
+  }
+  auto input = MakeInput(logs.Folder);
+  for (int pass = 0; pass < 3; ++pass) input->Pass();
+  {
+    std::lock_guard lock(input->TreeLock());
+    EXPECT_EQ(input->Folder().Inputs().Input(0)->Issues().Count(), 1);
+  }
+  EXPECT_EQ(
+      input->IssueState().Text.rfind("Cannot read '" + input->Folder().Name() + "app.log'", 0), 0u)
+      << input->IssueState().Text;
+  fs::permissions(logs.Log, fs::perms::owner_all);
+  input->Pass();
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"one"}));
+  EXPECT_FALSE(input->IssueState().Active);
+}
+
 TEST(MonitorFolder, SubFoldersOnlyWithRecurse) {
   std::string folder = vexatest::MakeTempFolder("sub");
   fs::create_directory(folder + "/s");
