@@ -5,6 +5,7 @@
 #include "activity/Users.h"
 #include "app/Settings.h"
 #include "app/tests/VexaTestSupport.h"
+#include "classify/Aliases.h"
 #include "core/AdvPaths.h"
 #include "engine/Monitors.h"
 #include "monitor/Loaders.h"
@@ -173,6 +174,45 @@ TEST_F(ApplicationTest, ADamagedConfigurationFileIsKeptAsideAndTheShippedOneUsed
       << windows.Errors.back();
   EXPECT_EQ(app->Monitor().Triggers().Count(), 5);
   app->Finalise();
+}
+
+// Alias entries that cannot name anything are named to the user once at
+// start-up, and the save at exit writes them back.
+TEST_F(ApplicationTest, AliasEntriesThatCannotNameAnythingAreToldOnceAndKept) {
+  std::filesystem::create_directories(m_home.SettingsFolder());
+  const std::string file = m_home.SettingsFolder() + "Default.UserNames";
+  WriteFileText(
+      file,
+      "<object name=\"Aliases\" classname=\"TAliases\">\r\n"
+      "  <item name=\"Item[0]\">\r\n"
+      "    <object name=\"Object\" classname=\"TAlias\">\r\n"
+      "      <string name=\"Name\"><![CDATA[Lab]]></string>\r\n"
+      "      <item name=\"Item[0]\"><string name=\"String\"><![CDATA[pc-[7]]></string>"
+      "</item>\r\n"
+      "      <item name=\"Item[1]\"><string name=\"String\"><![CDATA[ ]]></string></item>\r\n"
+      "      <item name=\"Item[2]\"><string name=\"String\"><![CDATA[pc-*]]></string>"
+      "</item>\r\n"
+      "    </object>\r\n"
+      "  </item>\r\n"
+      "</object>\r\n");
+  {
+    TRecordingWindows windows;
+    TAdvRef<TVexa> app = MakeApp(windows);
+    ASSERT_TRUE(app->Prepare());
+    int told = 0;
+    for (const std::string& error : windows.Errors)
+      if (error.find("Default.UserNames\" holds 2 alias entries that cannot name anything: "
+                     "the pattern 'pc-[7' of 'Lab' (") != std::string::npos &&
+          error.find("; a blank pattern of 'Lab'.") != std::string::npos)
+        ++told;
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(windows.Errors);
+    EXPECT_EQ(app->Monitor().UserNames().Lookup("pc-12"), "Lab");
+    app->Finalise();
+  }
+  const std::string saved = ReadFileText(file);
+  EXPECT_NE(saved.find("<![CDATA[pc-[7]]>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<![CDATA[ ]]>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<![CDATA[pc-*]]>"), std::string::npos) << saved;
 }
 
 TEST_F(ApplicationTest, AFirstStartWithoutTheShippedDefaultsSaysSo) {
