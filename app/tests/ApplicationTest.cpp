@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "activity/Users.h"
+#include "app/ConsoleWindows.h"
 #include "app/Settings.h"
 #include "app/tests/VexaTestSupport.h"
 #include "classify/Aliases.h"
+#include "core/AdvDates.h"
 #include "core/AdvPaths.h"
 #include "engine/Monitors.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
+#include "platform/SystemInfo.h"
 
 #include <chrono>
 #include <fstream>
@@ -213,6 +216,30 @@ TEST_F(ApplicationTest, AliasEntriesThatCannotNameAnythingAreToldOnceAndKept) {
   EXPECT_NE(saved.find("<![CDATA[pc-[7]]>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<![CDATA[ ]]>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<![CDATA[pc-*]]>"), std::string::npos) << saved;
+}
+
+// The settings carry the machine's formats from start-up on, whatever the
+// settings file held: the console's lines (and the e-mails) follow them.
+TEST_F(ApplicationTest, TheSettingsWriteDatesAndNumbersAsTheMachinesLocale) {
+  {
+    TRecordingWindows windows;
+    TAdvRef<TVexa> app = MakeApp(windows);
+    app->Terminate();
+    ASSERT_EQ(app->Execute(), 0);  // a settings file written in the C locale
+  }
+  vexatest::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+  if (!platform::ReadLocaleFormats().HasTime)
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Prepare());
+  EXPECT_FALSE(app->FirstRun());
+  const TSettings& settings = app->Settings();
+  EXPECT_EQ(DateTimeText(EncodeDateTime(2024, 3, 5, 14, 7, 9), settings.FormatSettings()),
+            "05.03.2024 14:07:09");
+  EXPECT_EQ(TConsoleWindows::ProgressLine(settings, 1536000, 1234.4, 51200.0),
+            "1.500,0 KB left, 1.234 hits/s, 00:00:30 to go");
+  app->Finalise();
 }
 
 TEST_F(ApplicationTest, AFirstStartWithoutTheShippedDefaultsSaysSo) {
