@@ -73,7 +73,19 @@ void AnnounceAlert(const TAlertQueueItem& item, const TAlertActionContext& conte
 // characters in the texts it takes from hits (user, site, resource,
 // profile), the alert's name and the subject are made blanks. Raises the
 // hit store's and the hit report's errors.
+//
+// The e-mail also carries its digest row (see TEmailDispatcher): when the
+// dispatcher's queue stays full, the alerts of one trigger and one list of
+// recipients (and subject) are folded into one digest e-mail rather than
+// lost. The row is the alert's line of the digest's alert table.
 TAdvRef<TEmailTask> MakeAlertEmail(const TAlertQueueItem& item, const TAlertActionContext& context);
+
+// The digest of alert e-mails folded by the dispatcher: the recipients and
+// subject of the first (the subject followed by " (<n> alerts)"), a header
+// block ("Alert: ", "Alerts: " and a line that says why they come
+// together), the alert table with one row per alert, in the order they
+// were raised, and the footer of the hits table.
+TAdvRef<TEmailTask> MakeAlertDigest(const std::vector<TAdvRef<TEmailTask>>& parts);
 
 // Appends a fixed-width table to `body`: an empty line, a separator of "-",
 // the header line, a separator, one line per row, a separator, the totals

@@ -58,6 +58,17 @@ std::string TConsoleWindows::SummaryLine(int64_t accepted, int64_t filtered, int
          " filtered; alerts: " + std::to_string(alerts) + "; issues: " + std::to_string(issues);
 }
 
+std::string TConsoleWindows::ProgressLine(const TSettings& settings, int64_t left, double rate,
+                                          double byteRate) {
+  std::string line = settings.FormatSizeWithUnit(left) + " left";
+  // The rates are told once they were measured.
+  if (rate >= 0) line += ", " + settings.FormatCount(int64_t(std::llround(rate))) + " hits/s";
+  if (byteRate > 0)
+    line += ", " + ElapsedText(int64_t(double(left) / byteRate) * 1000, settings.FormatSettings()) +
+            " to go";
+  return line;
+}
+
 void TConsoleWindows::ShowStartupText(const std::string& text) {
   if (m_verbose) m_err << text << std::endl;
 }
@@ -163,13 +174,8 @@ void TConsoleWindows::DrawProgress(TVexaCommands& application) {
     ClearProgress();
     return;
   }
-  const TSettings& settings = application.Settings();
-  std::string line = settings.FormatSizeWithUnit(left) + " left";
-  // The rates are told once they were measured.
-  if (m_rateLeft >= 0)
-    line += ", " + settings.FormatCount(int64_t(std::llround(m_rate))) + " hits/s";
-  if (m_byteRate > 0)
-    line += ", " + ElapsedText(int64_t(double(left) / m_byteRate) * 1000) + " to go";
+  const std::string line =
+      ProgressLine(application.Settings(), left, m_rateLeft >= 0 ? m_rate : -1, m_byteRate);
   m_err << '\r' << line << "\x1b[K" << std::flush;
   m_progressShown = true;
 }

@@ -27,6 +27,8 @@
 #include "app/VexaWindows.h"
 #include "core/AdvObjects.h"
 
+class TSettings;
+
 class TConsoleWindows : public TVexaWindows {
  public:
   TConsoleWindows(std::ostream& out, std::ostream& err);
@@ -58,6 +60,11 @@ class TConsoleWindows : public TVexaWindows {
   int64_t IssueCount() const { return m_issues; }
   int64_t ErrorCount() const { return m_errors; }
 
+  // The progress line: bytes left, hits per second (when `rate` is not
+  // negative) and the time left (when `byteRate` is positive), in the
+  // settings' units and the machine's formats.
+  static std::string ProgressLine(const TSettings& settings, int64_t left, double rate,
+                                  double byteRate);
   // "hits: N accepted, M filtered; alerts: A; issues: I".
   static std::string SummaryLine(int64_t accepted, int64_t filtered, int64_t alerts,
                                  int64_t issues);

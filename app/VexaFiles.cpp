@@ -375,6 +375,12 @@ void TVexa::LoadConfigurationFiles() {
       }
     }
     if (!error.empty()) ReportProblem(error);
+    // Entries of an alias file that cannot name anything are kept and
+    // written back; the user hears of them once, here.
+    if (const auto* aliases = AdvCast<TAliases>(step.Table))
+      if (const std::string aside = aliases->AsideReport(ConfigurationFile(step.Folder, step.File));
+          !aside.empty())
+        ReportProblem(aside);
   }
   if (m_sharedFiles) m_sharedFiles->Suspend(false);
 }

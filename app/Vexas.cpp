@@ -99,6 +99,9 @@ void TVexa::HandleException(const std::exception& error) {
 
 void TVexa::CreateParts() {
   if (m_partsMade) return;
+  // Dates, times and numbers are shown as the user's locale writes them;
+  // the settings keep them through every load and copy (never stored).
+  m_settings->SetFormatSettings(MachineFormatSettings());
   m_monitor = AdvNew<TMonitor>();
   m_monitor->SetSettings(m_settings.Get());
   const auto showError = [this](const std::string& message) {

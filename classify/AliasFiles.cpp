@@ -31,11 +31,17 @@ bool IsLineEnd(char c) {
   return c == '\r' || c == '\n';
 }
 
-// The older layout: each value is the alias's patterns, one per line.
+// The older layout: each value is the alias's patterns, one per line. A
+// pair without a name becomes a nameless alias, which the load keeps aside.
 void ConvertOlderLayout(const TAdvStringMatch& pairs, TAliases& into) {
   for (int i = 0; i < pairs.Count(); ++i) {
-    if (IsBlankText(pairs.GetKey(i))) continue;
-    TAlias* alias = into.Alias(into.AddAlias(pairs.GetKey(i)));
+    TAlias* alias;
+    if (IsBlankText(pairs.GetKey(i))) {
+      alias = AdvNew<TAlias>(pairs.GetKey(i)).Detach();
+      into.TAdvList::Insert(into.Count(), alias);
+    } else {
+      alias = into.Alias(into.AddAlias(pairs.GetKey(i)));
+    }
     alias->Clear();
     std::string_view value = pairs.GetValue(i);
     while (!value.empty() && uint8_t(value.front()) <= 32) value.remove_prefix(1);
@@ -43,9 +49,10 @@ void ConvertOlderLayout(const TAdvStringMatch& pairs, TAliases& into) {
     AdvSplitText(value, "\n", [&](std::string_view piece) {
       while (!piece.empty() && IsLineEnd(piece.front())) piece.remove_prefix(1);
       while (!piece.empty() && IsLineEnd(piece.back())) piece.remove_suffix(1);
-      // Blank pieces and invalid masks are weeded out with the rest of the
-      // table, so that they are reported in one place.
-      alias->TAdvStrings::Add(std::string(piece));
+      // An empty line only separated patterns; blank patterns and invalid
+      // masks are set aside with the rest of the table's, and reported in
+      // one place.
+      if (!piece.empty()) alias->TAdvStrings::Add(std::string(piece));
     });
   }
 }
@@ -63,19 +70,25 @@ void TAliases::LoadFromFile(const std::string& fileName) {
   } else {
     Error("LoadFromFile", "'" + fileName + "' holds " + root->ClassName() + ", not aliases");
   }
+  // Nothing read is dropped but duplicates: what cannot take part in naming
+  // is kept aside and written back with the table.
   std::vector<std::string> problems;
+  std::vector<TAdvRef<TAlias>> nameless;
   for (int i = 0; i < scratch->Count();) {
     TAlias* alias = scratch->Alias(i);
     if (IsBlankText(alias->Name())) {
-      problems.push_back("Skipped an alias without a name");
+      nameless.push_back(TAdvRef<TAlias>::Share(alias));
       scratch->TAdvList::CloseSlot(i);
       continue;
     }
     alias->Sanitise(problems);
     ++i;
   }
+  BeginChanges();
   TakeAliasesOf(*scratch);
-  m_loadProblems = std::move(problems);
+  m_asideAliases = std::move(nameless);
+  EndChanges();
+  m_loadProblems = AsideTexts();
 }
 
 void TAliases::TakeAliasesOf(const TAliases& source) {

@@ -47,6 +47,19 @@ void CheckPattern(std::string_view pattern) {
   if (HasWildcards(pattern)) TAdvRef<TAdvMask> probe = AdvNew<TAdvMask>(pattern);
 }
 
+// Why a pattern of `alias` was kept aside, as the user reads it.
+std::string AsideText(const std::string& alias, const std::string& pattern) {
+  if (IsBlankText(pattern))
+    return pattern.empty() ? "an empty pattern of '" + alias + "'"
+                           : "a blank pattern of '" + alias + "'";
+  try {
+    CheckPattern(pattern);
+  } catch (const EAdvanced& e) {
+    return "the pattern '" + pattern + "' of '" + alias + "' (" + e.BareMessage() + ")";
+  }
+  return "the pattern '" + pattern + "' of '" + alias + "'";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -85,26 +98,58 @@ void TAlias::Sanitise(std::vector<std::string>& problems) {
   std::unordered_set<std::string> seen;
   for (int i = 0; i < Count();) {
     const std::string& pattern = GetItem(i);
-    bool keep = !IsBlankText(pattern) && seen.insert(LowerAscii(pattern)).second;
-    if (keep) {
+    bool aside = IsBlankText(pattern);
+    if (!aside && !seen.insert(LowerAscii(pattern)).second) {
+      DeleteByIndex(i);  // a duplicate names nothing the first does not
+      continue;
+    }
+    if (!aside) {
       try {
         CheckPattern(pattern);
-      } catch (const EAdvanced& e) {
-        problems.push_back("Skipped the pattern '" + pattern + "' of '" + m_name +
-                           "': " + e.BareMessage());
-        keep = false;
+      } catch (const EAdvanced&) {
+        aside = true;
       }
     }
-    if (keep)
+    if (!aside) {
       ++i;
-    else
-      DeleteByIndex(i);
+      continue;
+    }
+    m_aside.push_back(pattern);
+    problems.push_back(AsideText(m_name, pattern));
+    DeleteByIndex(i);
   }
+}
+
+std::vector<std::string> TAlias::AsideTexts() const {
+  std::vector<std::string> texts;
+  for (const std::string& pattern : m_aside) texts.push_back(AsideText(m_name, pattern));
+  return texts;
+}
+
+void TAlias::Save(TAdvFiler& filer) {
+  if (m_aside.empty()) return TAdvStrings::Save(filer);
+  filer.DefineBegin();
+  Define(filer);
+  int item = 0;
+  const auto entry = [&](auto&& define) {
+    const std::string name = "Item[" + std::to_string(item++) + "]";
+    filer.Field(name).DefineBegin();
+    define();
+    filer.Field(name).DefineEnd();
+  };
+  for (int i = 0; i < Count(); ++i) entry([&] { DefineEntry(filer, i); });
+  for (const std::string& pattern : m_aside)
+    entry([&] {
+      std::string text = pattern;
+      filer.Field("String").DefineString(text);
+    });
+  filer.DefineEnd();
 }
 
 void TAlias::Assign(const TAdvObject& source) {
   TAdvStrings::Assign(source);
   m_name = static_cast<const TAlias&>(source).m_name;
+  m_aside = static_cast<const TAlias&>(source).m_aside;
 }
 
 void TAlias::Define(TAdvFiler& filer) {
@@ -113,7 +158,10 @@ void TAlias::Define(TAdvFiler& filer) {
 }
 
 size_t TAlias::SizeInBytes() const {
-  return TAdvStrings::SizeInBytes() - sizeof(TAdvStrings) + sizeof(*this) + m_name.capacity();
+  size_t size =
+      TAdvStrings::SizeInBytes() - sizeof(TAdvStrings) + sizeof(*this) + m_name.capacity();
+  for (const std::string& pattern : m_aside) size += sizeof(pattern) + pattern.capacity();
+  return size;
 }
 
 // ---------------------------------------------------------------------------
@@ -175,6 +223,83 @@ void TAliases::Clear() {
 void TAliases::CloseSlot(int index) {
   TAdvList::CloseSlot(index);
   NotifyChanged();
+}
+
+void TAliases::Assign(const TAdvObject& source) {
+  if (&source == this) return;
+  const auto& other = static_cast<const TAliases&>(source);
+  BeginChanges();
+  try {
+    TAdvList::Assign(source);
+  } catch (...) {
+    EndChanges();
+    throw;
+  }
+  m_asideAliases.clear();
+  for (const TAdvRef<TAlias>& alias : other.m_asideAliases)
+    m_asideAliases.push_back(TAdvRef<TAlias>(static_cast<TAlias*>(alias->Clone())));
+  EndChanges();
+}
+
+void TAliases::Save(TAdvFiler& filer) {
+  if (m_asideAliases.empty()) return TAdvList::Save(filer);
+  filer.DefineBegin();
+  Define(filer);
+  int item = 0;
+  const auto entry = [&](auto&& define) {
+    const std::string name = "Item[" + std::to_string(item++) + "]";
+    filer.Field(name).DefineBegin();
+    define();
+    filer.Field(name).DefineEnd();
+  };
+  for (int i = 0; i < Count(); ++i) entry([&] { DefineEntry(filer, i); });
+  for (const TAdvRef<TAlias>& alias : m_asideAliases)
+    entry([&] {
+      TAdvObject* object = alias.Get();
+      filer.Field("Object").DefineObject(object, ItemClass());
+    });
+  filer.DefineEnd();
+}
+
+int TAliases::AsideCount() const {
+  size_t count = m_asideAliases.size();
+  for (int i = 0; i < Count(); ++i) count += Alias(i)->Aside().size();
+  return int(count);
+}
+
+std::vector<std::string> TAliases::AsideTexts() const {
+  std::vector<std::string> texts;
+  for (int i = 0; i < Count(); ++i)
+    for (std::string& text : Alias(i)->AsideTexts()) texts.push_back(std::move(text));
+  for (const TAdvRef<TAlias>& alias : m_asideAliases) {
+    std::string text = "an alias without a name";
+    if (alias->Count() + alias->Aside().size() > 0) {
+      text += " (";
+      text += std::to_string(alias->Count() + alias->Aside().size());
+      text += alias->Count() + alias->Aside().size() == 1 ? " pattern)" : " patterns)";
+    }
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+void TAliases::DropAside() {
+  for (int i = 0; i < Count(); ++i) Alias(i)->DropAside();
+  m_asideAliases.clear();
+}
+
+std::string TAliases::AsideReport(const std::string& fileName) const {
+  const std::vector<std::string> texts = AsideTexts();
+  if (texts.empty()) return {};
+  std::string report = "\"" + fileName + "\" holds ";
+  report += texts.size() == 1 ? "an alias entry" : std::to_string(texts.size()) + " alias entries";
+  report += " that cannot name anything: ";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) report += "; ";
+    report += texts[i];
+  }
+  report += ". They are kept in the file as they are and take no part in naming.";
+  return report;
 }
 
 int TAliases::AddAlias(std::string_view name) {

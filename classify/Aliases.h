@@ -16,8 +16,11 @@
 //
 // Patterns are checked where they enter: an empty (or all-blank) pattern is
 // never stored, and a pattern that is not a valid mask is refused with the
-// mask error. Patterns read from a file that fail these checks are left out
-// and listed in LoadProblems; the table still loads.
+// mask error. Patterns read from a file that fail these checks, and aliases
+// read without a name, are kept aside: they take no part in look-ups, but
+// they are written back with the table, so that a save never holds less
+// than the file did. LoadProblems names them; a window shows them (Aside,
+// AsideTexts) and drops them (DropAside) only once the user has seen them.
 //
 // Thread safety: none. Tables, indexes and look-ups belong to the main
 // thread, which runs both the engine cycle and the editors. A built index is
@@ -63,13 +66,24 @@ class TAlias : public TAdvStrings {
   // Places a pattern without the duplicate check, after the same blank and
   // mask checks (a blank one is not inserted).
   void Insert(int index, std::string text) override;
-  // Removes what a file may hold but Add would refuse: blank, duplicate and
-  // invalid wildcard patterns. Each invalid mask adds a line to `problems`.
+  // Weeds out what a file may hold but Add would refuse: a duplicate goes
+  // (it names nothing the first does not), blank patterns and invalid masks
+  // are kept aside. Each one kept aside adds a line to `problems`.
   void Sanitise(std::vector<std::string>& problems);
+  // The patterns kept aside, in file order: blank ones and invalid masks.
+  const std::vector<std::string>& Aside() const { return m_aside; }
+  // Keeps a pattern aside as it is (see the file comment).
+  void KeepAside(std::string pattern) { m_aside.push_back(std::move(pattern)); }
+  void DropAside() { m_aside.clear(); }
+  // One line for the user per pattern kept aside.
+  std::vector<std::string> AsideTexts() const;
 
   void Assign(const TAdvObject& source) override;
   // "Name", then the patterns as the string list's items ("String" each).
   void Define(TAdvFiler& filer) override;
+  // The items, then the patterns kept aside as further "String" items; a
+  // load sets them aside again.
+  void Save(TAdvFiler& filer) override;
   size_t SizeInBytes() const override;
 
  protected:
@@ -77,6 +91,7 @@ class TAlias : public TAdvStrings {
 
  private:
   std::string m_name;
+  std::vector<std::string> m_aside;  // never in the list, never indexed
 };
 
 // An exact-index entry: Name is the pattern (or alias name), Value the alias
@@ -154,9 +169,13 @@ class TAliases : public TAdvList {
   int Add(TAdvObject* object) override;
   // Places an alias without the name check.
   void Insert(int index, TAdvObject* object) override;
-  // Also empties the indexes.
+  // Also empties the indexes. What was kept aside stays (DropAside).
   void Clear() override;
   void CloseSlot(int index) override;
+  // The aliases and what was kept aside.
+  void Assign(const TAdvObject& source) override;
+  // The aliases, then the aliases kept aside for want of a name.
+  void Save(TAdvFiler& filer) override;
 
   // Appends a new alias of this name, or returns the index of the alias that
   // has it. Raises for a blank name.
@@ -219,8 +238,23 @@ class TAliases : public TAdvList {
   void SaveToFile(const std::string& fileName) override;
   using TAdvPersistent::LoadFromFile;
   using TAdvPersistent::SaveToFile;
-  // Patterns and aliases the last load left out, one line each.
+  // What the last load kept aside, one line each.
   const std::vector<std::string>& LoadProblems() const { return m_loadProblems; }
+
+  // What was kept aside: the patterns of the aliases (TAlias::Aside) and
+  // the aliases without a name.
+  int AsideCount() const;
+  // One line per pattern or nameless alias kept aside (see AsideTexts of
+  // TAlias), aliases in list order.
+  std::vector<std::string> AsideTexts() const;
+  // The nameless aliases kept aside, in file order.
+  const std::vector<TAdvRef<TAlias>>& AsideAliases() const { return m_asideAliases; }
+  // Forgets everything kept aside: the next save writes the table without
+  // it. For a window, once the user has seen AsideTexts.
+  void DropAside();
+  // What a user is told once after loading `fileName`: empty when nothing
+  // was kept aside.
+  std::string AsideReport(const std::string& fileName) const;
   // Replaces this table's aliases with those of `source` (which keeps its
   // own) and notifies once.
   void TakeAliasesOf(const TAliases& source);
@@ -250,6 +284,7 @@ class TAliases : public TAdvList {
   std::string m_viewed;  // LookupView's answer from the masks
   std::vector<std::string> m_indexProblems;
   std::vector<std::string> m_loadProblems;
+  std::vector<TAdvRef<TAlias>> m_asideAliases;  // read without a name
   std::function<void()> m_onChanged;
   int m_batch = 0;
   bool m_changedInBatch = false;

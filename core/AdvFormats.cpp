@@ -5,12 +5,218 @@
 #include <climits>
 #include <cmath>
 #include <span>
+#include <vector>
+
+#include "platform/SystemInfo.h"
 
 ADV_EXCEPTION_IMPL(EAdvFormat, EAdvanced)
 
 const TAdvFormatSettings& DefaultFormatSettings() {
   static const TAdvFormatSettings kDefaults;
   return kDefaults;
+}
+
+// ---------------------------------------------------------------------------
+// The locale's formats
+
+namespace {
+
+// A strftime pattern read as a run of fields (in this program's pattern
+// terms) and the literal texts between them.
+struct TPatternPart {
+  bool Field = false;
+  bool Numeric = false;  // a number: day, month, year, hour, minute, second
+  std::string Text;      // the field's pattern, or the literal text
+};
+
+void AddLiteral(std::vector<TPatternPart>& parts, std::string_view text) {
+  if (text.empty()) return;
+  if (!parts.empty() && !parts.back().Field)
+    parts.back().Text.append(text);
+  else
+    parts.push_back({false, false, std::string(text)});
+}
+
+void ReadStrftime(std::string_view format, std::string_view ampm, int depth,
+                  std::vector<TPatternPart>& parts) {
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      AddLiteral(parts, format.substr(i, 1));
+      continue;
+    }
+    // Flags, a width and the E and O modifiers change nothing here.
+    ++i;
+    while (i < format.size() && std::string_view("_-0^#").find(format[i]) != std::string_view::npos)
+      ++i;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) ++i;
+    if (i >= format.size()) break;
+    const auto field = [&](const char* text, bool numeric = true) {
+      parts.push_back({true, numeric, text});
+    };
+    const auto nested = [&](std::string_view inner) {
+      if (depth < 2) ReadStrftime(inner, ampm, depth + 1, parts);
+    };
+    switch (format[i]) {
+      case 'd':
+        field("dd");
+        break;
+      case 'e':
+        field("d");
+        break;
+      case 'm':
+        field("mm");
+        break;
+      case 'Y':
+        field("yyyy");
+        break;
+      case 'y':
+        field("yy");
+        break;
+      case 'b':
+      case 'h':
+        field("mmm", false);
+        break;
+      case 'B':
+        field("mmmm", false);
+        break;
+      case 'a':
+        field("ddd", false);
+        break;
+      case 'A':
+        field("dddd", false);
+        break;
+      case 'H':
+      case 'I':
+        field("hh");
+        break;
+      case 'k':
+      case 'l':
+        field("h");
+        break;
+      case 'M':
+        field("nn");
+        break;
+      case 'S':
+        field("ss");
+        break;
+      case 'p':
+      case 'P':
+        field("am/pm", false);
+        break;
+      case 'T':
+        nested("%H:%M:%S");
+        break;
+      case 'R':
+        nested("%H:%M");
+        break;
+      case 'r':
+        nested(ampm.empty() ? std::string_view("%I:%M:%S %p") : ampm);
+        break;
+      case 'D':
+        nested("%m/%d/%y");
+        break;
+      case 'F':
+        nested("%Y-%m-%d");
+        break;
+      case 'n':
+      case 't':
+        AddLiteral(parts, " ");
+        break;
+      case '%':
+        AddLiteral(parts, "%");
+        break;
+      default:
+        break;  // nothing this program writes
+    }
+  }
+}
+
+// A literal as pattern text: quoted where a character of it would be read
+// as a field or a separator.
+std::string QuotedLiteral(const std::string& text) {
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '/' || c == ':' || c == '\'' ||
+           c == '"';
+  });
+  if (plain) return text;
+  const char quote = text.find('\'') == std::string::npos ? '\'' : '"';
+  std::string quoted(1, quote);
+  for (char c : text)
+    if (c != quote) quoted += c;  // a text holding both quotes loses one kind
+  quoted += quote;
+  return quoted;
+}
+
+// The pattern of a strftime format; `separator` becomes the text between
+// its numeric fields when that text is the same everywhere, and is then
+// written as `token` ("/" for dates, ":" for times). Empty for a format
+// without any field.
+std::string PatternOf(std::string_view format, std::string_view ampm, char token,
+                      std::string& separator) {
+  std::vector<TPatternPart> parts;
+  ReadStrftime(format, ampm, 0, parts);
+  std::string between;
+  bool same = true, found = false;
+  for (size_t i = 1; i + 1 < parts.size(); ++i) {
+    if (parts[i].Field || !parts[i - 1].Numeric || !parts[i + 1].Numeric) continue;
+    if (!found) {
+      between = parts[i].Text;
+      found = true;
+    } else if (parts[i].Text != between) {
+      same = false;
+    }
+  }
+  const bool useToken = found && same;
+  std::string pattern;
+  bool anyField = false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const TPatternPart& part = parts[i];
+    if (part.Field) {
+      pattern += part.Text;
+      anyField = true;
+    } else if (useToken && part.Text == between && i > 0 && i + 1 < parts.size() &&
+               parts[i - 1].Numeric && parts[i + 1].Numeric) {
+      pattern += token;
+    } else {
+      pattern += QuotedLiteral(part.Text);
+    }
+  }
+  if (!anyField) return {};
+  if (useToken) separator = between;
+  return pattern;
+}
+
+}  // namespace
+
+TAdvFormatSettings FormatSettingsFromLocale(const platform::TLocaleFormats& locale) {
+  TAdvFormatSettings settings = DefaultFormatSettings();
+  if (locale.HasTime) {
+    std::string separator = settings.DateSeparator;
+    if (std::string date = PatternOf(locale.DateFormat, locale.TimeAmPmFormat, '/', separator);
+        !date.empty()) {
+      settings.ShortDateFormat = date;
+      settings.DateSeparator = separator;
+    }
+    separator = settings.TimeSeparator;
+    if (std::string time = PatternOf(locale.TimeFormat, locale.TimeAmPmFormat, ':', separator);
+        !time.empty()) {
+      settings.LongTimeFormat = time;
+      settings.TimeSeparator = separator;
+    }
+  }
+  if (locale.HasNumeric) {
+    if (!locale.DecimalPoint.empty()) settings.DecimalSeparator = locale.DecimalPoint;
+    // An empty thousands separator is the locale's word: no grouping (and
+    // one that would read as the decimal point is no separator either).
+    settings.ThousandSeparator =
+        locale.ThousandsSeparator == settings.DecimalSeparator ? "" : locale.ThousandsSeparator;
+  }
+  return settings;
+}
+
+TAdvFormatSettings MachineFormatSettings() {
+  return FormatSettingsFromLocale(platform::ReadLocaleFormats());
 }
 
 namespace {

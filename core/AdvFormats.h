@@ -67,6 +67,24 @@ struct TAdvFormatSettings {
 // The fixed defaults above; a constant, safe to read from any thread.
 const TAdvFormatSettings& DefaultFormatSettings();
 
+namespace platform {
+struct TLocaleFormats;
+}
+
+// The machine's format settings, for what the user reads (e-mails, reports,
+// the console): the user's locale gives the short date and long time
+// formats with their date and time separators (LC_TIME) and the decimal
+// and thousands separators (LC_NUMERIC). A category the user set no locale
+// for (unset, C, POSIX) keeps the defaults above. Reads the environment on
+// every call; files and logs keep the fixed defaults.
+TAdvFormatSettings MachineFormatSettings();
+// The same from the locale's facts as the C library gives them. The date
+// and time patterns are read field by field: the text that stands between
+// all numeric fields alike is the separator, anything else is kept as
+// literal text, and a field this program cannot write is left out. Grouping
+// is always by thousands.
+TAdvFormatSettings FormatSettingsFromLocale(const platform::TLocaleFormats& locale);
+
 // One argument of AdvFormat. Built implicitly from integers, reals, texts and
 // characters; texts are held by view, so an argument must not outlive the
 // expression it was made in (the usual case of an initializer list).

@@ -57,6 +57,7 @@ void TEmailTask::Assign(const TAdvObject& source) {
   m_bccs->Assign(*other.m_bccs);
   m_body->Assign(*other.m_body);
   m_subject = other.m_subject;
+  m_digestRow = other.m_digestRow;
 }
 
 void TEmailTask::Clear() {
@@ -145,12 +146,37 @@ std::shared_ptr<const TSmtpAccount> TEmailDispatcher::Account() const {
   return m_account.load(std::memory_order_acquire);
 }
 
+namespace {
+
+bool Foldable(const TEmailTask& task) {
+  const auto& row = task.DigestRow();
+  return row && !row->Key.empty() && row->Compose;
+}
+
+}  // namespace
+
 bool TEmailDispatcher::Add(TEmailTask* task) {
   TAdvRef<TEmailTask> held(task);  // the caller's reference, in every case
   if (!held) return false;
+  const bool foldable = Foldable(*held);
+  if (m_waitingDigests.load(std::memory_order_acquire) > 0) {
+    std::lock_guard<std::mutex> lock(m_digestLock);
+    // A digest that waits is older than this task: while it finds no room,
+    // the task joins the digests rather than overtake it.
+    if (!FlushDigests() && foldable) {
+      m_congested = true;
+      Fold(held);
+      return true;
+    }
+  }
   const uint32_t wait = m_congested ? 0 : m_addWait;
   if (!m_queue->Put(held.Get(), wait)) {
     m_congested = true;
+    if (foldable) {
+      std::lock_guard<std::mutex> lock(m_digestLock);
+      Fold(held);
+      return true;
+    }
     Drop(held);
     return false;
   }
@@ -166,33 +192,113 @@ void TEmailDispatcher::Drop(TAdvRef<TEmailTask>& task) {
   if (m_onDropped) m_onDropped(*task);
 }
 
+void TEmailDispatcher::Fold(TAdvRef<TEmailTask>& task) {
+  const std::string& key = task->DigestRow()->Key;
+  TPendingDigest* digest = nullptr;
+  for (auto it = m_digests.rbegin(); it != m_digests.rend(); ++it)
+    if (it->Key == key) {
+      if (it->Parts.size() < kDigestLimit) digest = &*it;
+      break;
+    }
+  if (!digest) {
+    m_digests.push_back(TPendingDigest{key, {}, {}});
+    digest = &m_digests.back();
+    m_waitingDigests.store(m_digests.size(), std::memory_order_release);
+  }
+  task->Body().Clear();  // the row is all the digest takes from it
+  digest->Parts.push_back(std::move(task));
+  digest->Composed.Reset();
+  m_queued.fetch_add(1, std::memory_order_acq_rel);
+  m_folded.fetch_add(1, std::memory_order_acq_rel);
+  m_wake.Signal();
+}
+
+TAdvRef<TEmailTask> TEmailDispatcher::ComposeDigest(TPendingDigest& digest) {
+  if (digest.Composed) return digest.Composed;
+  try {
+    TAdvRef<TEmailTask> made = digest.Parts.front()->DigestRow()->Compose(digest.Parts);
+    if (!made)
+      throw EAdvanced("The digest of \"" + digest.Parts.front()->Subject() + "\" is empty");
+    made->SetParts(digest.Parts);
+    digest.Composed = made;
+    return made;
+  } catch (const std::exception& error) {
+    m_failed.fetch_add(digest.Parts.size() - 1, std::memory_order_acq_rel);
+    ReportFailure(*digest.Parts.front(), error);
+    return {};
+  }
+}
+
+bool TEmailDispatcher::FlushDigests() {
+  while (!m_digests.empty()) {
+    TAdvRef<TEmailTask> made = ComposeDigest(m_digests.front());
+    if (made) {
+      if (!m_queue->Put(made.Get(), 0)) return false;
+      made.Detach();  // the queue's reference now
+      m_digestCount.fetch_add(1, std::memory_order_acq_rel);
+      m_wake.Signal();
+    }
+    m_digests.pop_front();
+    m_waitingDigests.store(m_digests.size(), std::memory_order_release);
+  }
+  return true;
+}
+
+TAdvRef<TEmailTask> TEmailDispatcher::TakeDigest() {
+  std::lock_guard<std::mutex> lock(m_digestLock);
+  while (!m_digests.empty()) {
+    TAdvRef<TEmailTask> made = ComposeDigest(m_digests.front());
+    m_digests.pop_front();
+    m_waitingDigests.store(m_digests.size(), std::memory_order_release);
+    if (made) {
+      m_digestCount.fetch_add(1, std::memory_order_acq_rel);
+      return made;
+    }
+  }
+  return {};
+}
+
 void TEmailDispatcher::Step() {
   if (m_queue->IsEmpty()) {
+    // Room has returned: a digest that waits for it goes out now, unless
+    // the next Add puts it in the queue first.
+    if (m_waitingDigests.load(std::memory_order_acquire) > 0) {
+      if (TAdvRef<TEmailTask> digest = TakeDigest()) Send(*digest);
+      return;
+    }
     m_wake.WaitFor(kIdleWait);
     return;
   }
   TAdvRef<TAdvObject> taken = m_queue->Get(0);
-  auto* task = AdvCast<TEmailTask>(taken.Get());
-  if (!task) return;
+  if (auto* task = AdvCast<TEmailTask>(taken.Get())) Send(*task);
+}
+
+void TEmailDispatcher::Send(TEmailTask& task) {
+  const uint64_t parts = task.PartCount();
   const std::shared_ptr<const TSmtpAccount> account = Account();
   const std::string server = account->Server + ":" + std::to_string(account->Port);
   if (server == m_silentServer && platform::TicksSince(m_silentTick) < kSilentWindow) {
-    ReportFailure(*task, EAdvInternet(this,
-                                      "Not tried: the mail server " + server +
-                                          " did not answer an e-mail less than a minute ago",
-                                      "Step"));
+    ReportFailure(task, EAdvInternet(this,
+                                     "Not tried: the mail server " + server +
+                                         " did not answer an e-mail less than a minute ago",
+                                     "Step"));
     return;
   }
   try {
-    task->SendSmtp(*account, std::string(), m_cancel);
+    task.SendSmtp(*account, std::string(), m_cancel);
     if (m_onSent) {
+      // The owner hears of every e-mail it handed over; a digest stands for
+      // its parts.
       try {
-        m_onSent(*task);
+        if (task.Parts().empty())
+          m_onSent(task);
+        else
+          for (const TAdvRef<TEmailTask>& part : task.Parts()) m_onSent(*part);
       } catch (...) {
         // The handler is the owner's; its failure must not end the thread.
       }
     }
-    m_sent.fetch_add(1, std::memory_order_acq_rel);
+    m_sent.fetch_add(parts, std::memory_order_acq_rel);
     m_silentServer.clear();
   } catch (const std::exception& error) {
     const auto* socketError = dynamic_cast<const EAdvInternet*>(&error);
@@ -200,15 +306,15 @@ void TEmailDispatcher::Step() {
       m_silentServer = server;
       m_silentTick = platform::TickCount();
     }
-    ReportFailure(*task, error);
+    ReportFailure(task, error);
   } catch (...) {
-    m_failed.fetch_add(1, std::memory_order_acq_rel);
+    m_failed.fetch_add(parts, std::memory_order_acq_rel);
   }
 }
 
 void TEmailDispatcher::ReportFailure(const TEmailTask& task, const std::exception& error) {
   // Lost, not retried; the owner hears of it when it asked to.
-  m_failed.fetch_add(1, std::memory_order_acq_rel);
+  m_failed.fetch_add(task.PartCount(), std::memory_order_acq_rel);
   if (!m_onSendFailed) return;
   try {
     m_onSendFailed(task, error);

@@ -1,5 +1,7 @@
 #include "platform/SystemInfo.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -46,6 +48,58 @@ std::string LocaleName() {
   std::string locale = value;
   locale = locale.substr(0, locale.find_first_of(".@"));
   return locale.empty() ? "C" : locale;
+}
+
+namespace {
+
+// The locale a category follows, as the C library picks it; empty for the
+// C library's own (unset, "C", "POSIX", "C.UTF-8" and the like).
+std::string CategoryLocale(const char* variable) {
+  const char* value = nullptr;
+  for (const char* name : {"LC_ALL", variable, "LANG"}) {
+    value = getenv(name);
+    if (value && *value) break;
+    value = nullptr;
+  }
+  if (!value) return {};
+  const std::string locale = value;
+  const std::string base = locale.substr(0, locale.find_first_of(".@"));
+  if (base == "C" || base == "POSIX") return {};
+  return locale;
+}
+
+// One item of a locale object, or empty.
+std::string Item(nl_item item, locale_t locale) {
+  const char* text = nl_langinfo_l(item, locale);
+  return text ? text : "";
+}
+
+}  // namespace
+
+TLocaleFormats ReadLocaleFormats() {
+  TLocaleFormats formats;
+  // A locale object of its own: the process's C locale (which the program
+  // never changes, so that no other text depends on it) stays as it is.
+  if (std::string name = CategoryLocale("LC_TIME"); !name.empty()) {
+    if (locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), locale_t(0))) {
+      formats.HasTime = true;
+      formats.Time = name;
+      formats.DateFormat = Item(D_FMT, locale);
+      formats.TimeFormat = Item(T_FMT, locale);
+      formats.TimeAmPmFormat = Item(T_FMT_AMPM, locale);
+      freelocale(locale);
+    }
+  }
+  if (std::string name = CategoryLocale("LC_NUMERIC"); !name.empty()) {
+    if (locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), locale_t(0))) {
+      formats.HasNumeric = true;
+      formats.Numeric = name;
+      formats.DecimalPoint = Item(RADIXCHAR, locale);
+      formats.ThousandsSeparator = Item(THOUSEP, locale);
+      freelocale(locale);
+    }
+  }
+  return formats;
 }
 
 std::string ComputerName() {

@@ -22,6 +22,7 @@
 #include "monitor/CompressFiles.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/Hits.h"
+#include "platform/SystemInfo.h"
 #include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
 
@@ -220,6 +221,30 @@ TEST_F(AlertActionsTest, CumulativeAlertMailHasSessionsTableWithoutHits) {
   EXPECT_EQ(lines[9], "05/03/2024 09:00:00      2         00:00:30     2       2.00  ");
   EXPECT_EQ(lines[10], "05/03/2024 12:00:00      1         00:00:10     2       1.00  ");
   EXPECT_EQ(lines[12], "           Total: 2      3         00:00:40     4       3.00  ");
+}
+
+// The machine's locale (here German) writes the e-mail's dates, times and
+// numbers: short date and long time, decimal and thousands separators.
+TEST_F(AlertActionsTest, AlertMailWritesDatesAndNumbersAsTheLocaleDoes) {
+  vexatest::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+  if (!platform::ReadLocaleFormats().HasTime)
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  m_settings->SetFormatSettings(MachineFormatSettings());
+  m_settings->SetDurationUnit(kDurationMinutes);
+  Fold(*MakeHit("www.a.com", At(9, 0, 0), 1024000));
+  TSession* session = Fold(*MakeHit("www.b.com", At(9, 1, 30), 512000));
+  auto alert = MakeAlert("Daily Volume", session);
+  alert->SetOverall(true);
+  auto trigger = MakeTrigger(true);
+  m_queue->Append(alert.Get(), trigger.Get());
+  DispatchAlerts(*m_queue, m_context);
+  ASSERT_EQ(m_sent.size(), 1u);
+  const auto lines = BodyLines(*m_sent[0]);
+  ASSERT_GE(lines.size(), 13u);
+  EXPECT_EQ(lines[3], "Started: 05.03.2024 09:00:00");
+  EXPECT_EQ(lines[4], "Elapsed: 1,50 Mns");
+  EXPECT_EQ(lines[7], "      Session Start  Sites  Elapsed (Mns)  Hits  Size (KB)  ");
+  EXPECT_EQ(lines[9], "05.03.2024 09:00:00      2           1,50     2    1.500,0  ");
 }
 
 TEST_F(AlertActionsTest, HitAlertMailHasHitsTableAndFooter) {

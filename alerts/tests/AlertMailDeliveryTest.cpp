@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "activity/Users.h"
@@ -155,6 +157,126 @@ TEST(AlertMailDeliveryTest, LogTextsCannotAddLinesOrPartsToTheMail) {
   EXPECT_NE(text.find("www.a.com  Forged: site     1"), std::string::npos) << text;
   for (const std::string& line : lines)
     EXPECT_EQ(line.find_first_of("\r\n\t"), std::string::npos) << line;
+}
+
+// A relay too slow for the alerts: those that find the dispatcher's queue
+// full are not lost but arrive in one digest per trigger and recipients,
+// one row each, once the relay has caught up.
+TEST(AlertMailDeliveryTest, AlertsThatFindTheQueueFullArriveInDigests) {
+  RegisterCoreClasses();
+  RegisterHitClasses();
+  RegisterMailClasses();
+  RegisterAlertClasses();
+  mailtest::TSmtpFixture server;
+  ASSERT_TRUE(server.Started());
+  server.Hold(true);
+
+  auto settings = std::make_unique<TEngineSettings>();
+  auto users = AdvNew<TUsers>();
+  const auto makeTrigger = [](const char* to, const char* subject) {
+    auto trigger = AdvNew<TTrigger>();
+    trigger->SetNotify(true);
+    trigger->Tos().Clear();
+    trigger->Tos().Add(to);
+    trigger->SetSubject(subject);
+    return trigger;
+  };
+  auto downloads = makeTrigger("boss@example.com", "Download alert");
+  auto games = makeTrigger("hr@example.com", "Games alert");
+  // One alert per user u00..u22: u00 is being sent, u01..u16 fill the
+  // queue, the rest (of both triggers) find it full.
+  std::vector<std::string> names;
+  auto queueAlert = [&](TAlertQueue& queue, TTrigger& trigger, const char* name) {
+    const std::string user = (names.size() < 10 ? "u0" : "u") + std::to_string(names.size());
+    names.push_back(user);
+    auto hit = AdvNew<TVexaHit>();
+    hit->SetSource(user);
+    hit->SetDestination("www.a.com");
+    hit->SetInitiated(EncodeDateTime(2024, 3, 5, 10, 0, int(names.size())));
+    TSession* session = users->FindForHit(*hit)->Sessions().AddHit(*hit);
+    auto alert = AdvNew<TAlert>(name);
+    alert->SetUser(user);
+    alert->SetSession(session->Start());
+    alert->SetAlerted(hit->Initiated());
+    queue.Append(alert.Get(), &trigger);
+  };
+
+  auto dispatcher = AdvNew<TEmailDispatcher>();
+  TSmtpAccount account;
+  account.Server = "127.0.0.1";
+  account.Port = server.Port();
+  account.Sender = "alerts@vexa.test";
+  account.ReplyTimeout = 30000;
+  dispatcher->SetAccount(account);
+  dispatcher->SetAddWait(100);
+  auto adapter = AdvNew<TAdvTaskAdapter>(dispatcher.Get());
+  adapter->Run();
+  TAlertActionContext context;
+  context.Settings = settings.get();
+  context.Users = users.Get();
+  context.SendEmail = EmailSinkFor(*dispatcher);
+
+  auto first = AdvNew<TAlertQueue>();
+  queueAlert(*first, *downloads, "Downloads");
+  DispatchAlerts(*first, context);
+  ASSERT_TRUE(server.WaitUntilHolding());
+  auto queue = AdvNew<TAlertQueue>();
+  for (int i = 0; i < 16; ++i) queueAlert(*queue, *downloads, "Downloads");
+  for (int i = 0; i < 3; ++i) queueAlert(*queue, *downloads, "Downloads");
+  for (int i = 0; i < 2; ++i) queueAlert(*queue, *games, "Games");
+  queueAlert(*queue, *downloads, "Downloads");
+  DispatchAlerts(*queue, context);
+  EXPECT_EQ(dispatcher->DroppedCount(), 0u);
+  EXPECT_EQ(dispatcher->FoldedCount(), 6u);
+
+  server.Hold(false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (dispatcher->SentCount() + dispatcher->FailedCount() < 23 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  adapter->Terminate();
+  EXPECT_EQ(dispatcher->SentCount(), 23u);
+  ASSERT_EQ(server.MessageCount(), 19);
+
+  std::vector<std::string> texts;
+  for (int n = 1; n <= 19; ++n) {
+    const mailtest::TParsedMessage parsed = server.Parsed(n);
+    ASSERT_EQ(parsed.Parts.size(), 1u) << n;
+    texts.push_back(server.Message(n).substr(0, server.Message(n).find("\r\n\r\n")) + "\n" +
+                    parsed.Parts[0].Content);
+  }
+  // Every alert arrives, once.
+  for (const std::string& name : names) {
+    int seen = 0;
+    for (const std::string& text : texts)
+      for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+        ++seen;
+    EXPECT_EQ(seen, 1) << name;
+  }
+  for (int n = 0; n < 17; ++n)
+    EXPECT_NE(texts[n].find("\r\nUser: " + names[n] + "\r\n"), std::string::npos) << texts[n];
+  const std::string& downloadsDigest = texts[17];
+  EXPECT_NE(downloadsDigest.find("Subject: Download alert (4 alerts)"), std::string::npos);
+  EXPECT_NE(downloadsDigest.find("boss@example.com"), std::string::npos);
+  EXPECT_NE(downloadsDigest.find("\r\nAlert: Downloads\r\nAlerts: 4\r\n"), std::string::npos)
+      << downloadsDigest;
+  EXPECT_NE(downloadsDigest.find(
+                "            Alerted  User        Session Start  Elapsed (H:M:S)  Hits  \r\n"),
+            std::string::npos)
+      << downloadsDigest;
+  EXPECT_NE(downloadsDigest.find(
+                "05/03/2024 10:00:18   u17  05/03/2024 10:00:18       < 00:00:01     1  \r\n"),
+            std::string::npos)
+      << downloadsDigest;
+  EXPECT_NE(downloadsDigest.find("Total: 4  "), std::string::npos);
+  for (const char* user : {"u17", "u18", "u19", "u22"})
+    EXPECT_NE(downloadsDigest.find(user), std::string::npos) << user;
+  const std::string& gamesDigest = texts[18];
+  EXPECT_NE(gamesDigest.find("Subject: Games alert (2 alerts)"), std::string::npos) << gamesDigest;
+  EXPECT_NE(gamesDigest.find("hr@example.com"), std::string::npos);
+  EXPECT_EQ(gamesDigest.find("boss@example.com"), std::string::npos);
+  for (const char* user : {"u20", "u21"})
+    EXPECT_NE(gamesDigest.find(user), std::string::npos) << user;
 }
 
 }  // namespace

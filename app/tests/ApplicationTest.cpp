@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "activity/Users.h"
+#include "app/ConsoleWindows.h"
 #include "app/Settings.h"
 #include "app/tests/VexaTestSupport.h"
+#include "classify/Aliases.h"
+#include "core/AdvDates.h"
 #include "core/AdvPaths.h"
 #include "engine/Monitors.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
+#include "platform/SystemInfo.h"
 
 #include <chrono>
 #include <fstream>
@@ -172,6 +176,69 @@ TEST_F(ApplicationTest, ADamagedConfigurationFileIsKeptAsideAndTheShippedOneUsed
             std::string::npos)
       << windows.Errors.back();
   EXPECT_EQ(app->Monitor().Triggers().Count(), 5);
+  app->Finalise();
+}
+
+// Alias entries that cannot name anything are named to the user once at
+// start-up, and the save at exit writes them back.
+TEST_F(ApplicationTest, AliasEntriesThatCannotNameAnythingAreToldOnceAndKept) {
+  std::filesystem::create_directories(m_home.SettingsFolder());
+  const std::string file = m_home.SettingsFolder() + "Default.UserNames";
+  WriteFileText(
+      file,
+      "<object name=\"Aliases\" classname=\"TAliases\">\r\n"
+      "  <item name=\"Item[0]\">\r\n"
+      "    <object name=\"Object\" classname=\"TAlias\">\r\n"
+      "      <string name=\"Name\"><![CDATA[Lab]]></string>\r\n"
+      "      <item name=\"Item[0]\"><string name=\"String\"><![CDATA[pc-[7]]></string>"
+      "</item>\r\n"
+      "      <item name=\"Item[1]\"><string name=\"String\"><![CDATA[ ]]></string></item>\r\n"
+      "      <item name=\"Item[2]\"><string name=\"String\"><![CDATA[pc-*]]></string>"
+      "</item>\r\n"
+      "    </object>\r\n"
+      "  </item>\r\n"
+      "</object>\r\n");
+  {
+    TRecordingWindows windows;
+    TAdvRef<TVexa> app = MakeApp(windows);
+    ASSERT_TRUE(app->Prepare());
+    int told = 0;
+    for (const std::string& error : windows.Errors)
+      if (error.find("Default.UserNames\" holds 2 alias entries that cannot name anything: "
+                     "the pattern 'pc-[7' of 'Lab' (") != std::string::npos &&
+          error.find("; a blank pattern of 'Lab'.") != std::string::npos)
+        ++told;
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(windows.Errors);
+    EXPECT_EQ(app->Monitor().UserNames().Lookup("pc-12"), "Lab");
+    app->Finalise();
+  }
+  const std::string saved = ReadFileText(file);
+  EXPECT_NE(saved.find("<![CDATA[pc-[7]]>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<![CDATA[ ]]>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<![CDATA[pc-*]]>"), std::string::npos) << saved;
+}
+
+// The settings carry the machine's formats from start-up on, whatever the
+// settings file held: the console's lines (and the e-mails) follow them.
+TEST_F(ApplicationTest, TheSettingsWriteDatesAndNumbersAsTheMachinesLocale) {
+  {
+    TRecordingWindows windows;
+    TAdvRef<TVexa> app = MakeApp(windows);
+    app->Terminate();
+    ASSERT_EQ(app->Execute(), 0);  // a settings file written in the C locale
+  }
+  vexatest::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+  if (!platform::ReadLocaleFormats().HasTime)
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Prepare());
+  EXPECT_FALSE(app->FirstRun());
+  const TSettings& settings = app->Settings();
+  EXPECT_EQ(DateTimeText(EncodeDateTime(2024, 3, 5, 14, 7, 9), settings.FormatSettings()),
+            "05.03.2024 14:07:09");
+  EXPECT_EQ(TConsoleWindows::ProgressLine(settings, 1536000, 1234.4, 51200.0),
+            "1.500,0 KB left, 1.234 hits/s, 00:00:30 to go");
   app->Finalise();
 }
 

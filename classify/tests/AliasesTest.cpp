@@ -330,12 +330,17 @@ TEST_F(AliasesTest, LoadsTheOlderStringMatchLayout) {
   EXPECT_EQ(users->Alias(0)->Name(), "Sales");
   EXPECT_EQ(users->Alias(0)->PatternsText(), "u101, u102");
   EXPECT_EQ(users->Alias(1)->PatternsText(), "pc-*");
+  EXPECT_EQ(users->Alias(1)->Aside(), std::vector<std::string>{"[bad"});
   ASSERT_EQ(users->LoadProblems().size(), 1u);
   EXPECT_NE(users->LoadProblems()[0].find("'[bad'"), std::string::npos);
 }
 
-TEST_F(AliasesTest, BadPatternsInAFileAreSkippedAndTheRestIndexes) {
-  const std::string file = vexatest::MakeTempFolder("bad") + "/Default.UserNames";
+// Blank patterns, invalid masks and nameless aliases cannot name anything,
+// but they are the user's: they are kept aside (out of the indexes), named
+// once, and written back, so that no save holds less than the file did.
+TEST_F(AliasesTest, BadEntriesInAFileAreKeptAsideAndWrittenBack) {
+  const std::string folder = vexatest::MakeTempFolder("bad");
+  const std::string file = folder + "/Default.UserNames";
   vexatest::WriteFileText(
       file,
       "<object name=\"Aliases\" classname=\"TAliases\">\r\n"
@@ -346,11 +351,13 @@ TEST_F(AliasesTest, BadPatternsInAFileAreSkippedAndTheRestIndexes) {
       "      <item name=\"Item[1]\"><string name=\"String\"><![CDATA[]]></string></item>\r\n"
       "      <item name=\"Item[2]\"><string name=\"String\"><![CDATA[10.1.*]]></string></item>\r\n"
       "      <item name=\"Item[3]\"><string name=\"String\"><![CDATA[10.1.*]]></string></item>\r\n"
+      "      <item name=\"Item[4]\"><string name=\"String\"><![CDATA[  ]]></string></item>\r\n"
       "    </object>\r\n"
       "  </item>\r\n"
       "  <item name=\"Item[1]\">\r\n"
       "    <object name=\"Object\" classname=\"TAlias\">\r\n"
       "      <string name=\"Name\"><![CDATA[]]></string>\r\n"
+      "      <item name=\"Item[0]\"><string name=\"String\"><![CDATA[u7]]></string></item>\r\n"
       "    </object>\r\n"
       "  </item>\r\n"
       "</object>\r\n");
@@ -358,11 +365,44 @@ TEST_F(AliasesTest, BadPatternsInAFileAreSkippedAndTheRestIndexes) {
   users->LoadFromFile(file);
   ASSERT_EQ(users->Count(), 1);
   EXPECT_EQ(users->Alias(0)->PatternsText(), "10.1.*");
-  ASSERT_EQ(users->LoadProblems().size(), 2u);
-  EXPECT_NE(users->LoadProblems()[0].find("invalid mask"), std::string::npos);
+  EXPECT_EQ(users->Alias(0)->Aside(), (std::vector<std::string>{"10.[2", "", "  "}));
+  EXPECT_EQ(users->AsideCount(), 4);
+  ASSERT_EQ(users->LoadProblems().size(), 4u);
+  EXPECT_EQ(users->LoadProblems(), users->AsideTexts());
+  EXPECT_NE(users->LoadProblems()[0].find("the pattern '10.[2' of 'Lab' ("), std::string::npos)
+      << users->LoadProblems()[0];
+  EXPECT_EQ(users->LoadProblems()[1], "an empty pattern of 'Lab'");
+  EXPECT_EQ(users->LoadProblems()[2], "a blank pattern of 'Lab'");
+  EXPECT_EQ(users->LoadProblems()[3], "an alias without a name (1 pattern)");
+  const std::string report = users->AsideReport(file);
+  EXPECT_EQ(report.rfind("\"" + file + "\" holds 4 alias entries that cannot name anything: ", 0),
+            0u)
+      << report;
   users->BuildIndex();
   EXPECT_TRUE(users->IndexProblems().empty());
   EXPECT_EQ(users->Lookup("10.1.0.1"), "Lab");
+  EXPECT_EQ(users->Lookup("u7"), "u7");  // a nameless alias renames nothing
+
+  // Saved, a copy of it saved, and read again: nothing is lost on the way.
+  const std::string saved = folder + "/Saved.UserNames";
+  TAdvRef<TAliases> copy = AdvNew<TAliases>();
+  copy->Assign(*users);
+  copy->SaveToFile(saved);
+  TAdvRef<TAliases> again = AdvNew<TAliases>();
+  again->LoadFromFile(saved);
+  EXPECT_EQ(again->Alias(0)->PatternsText(), "10.1.*");
+  EXPECT_EQ(again->LoadProblems(), users->LoadProblems());
+  ASSERT_EQ(again->AsideAliases().size(), 1u);
+  EXPECT_EQ(again->AsideAliases()[0]->PatternsText(), "u7");
+
+  // Once the user has seen them, they may go.
+  again->DropAside();
+  again->SaveToFile(saved);
+  TAdvRef<TAliases> dropped = AdvNew<TAliases>();
+  dropped->LoadFromFile(saved);
+  EXPECT_EQ(dropped->AsideCount(), 0);
+  EXPECT_TRUE(dropped->AsideReport(saved).empty());
+  EXPECT_EQ(dropped->Alias(0)->PatternsText(), "10.1.*");
 }
 
 TEST_F(AliasesTest, AFileThatCannotBeReadLeavesTheTableAsItWas) {

@@ -7,6 +7,10 @@
 #include <limits>
 #include <string>
 
+#include "core/AdvDates.h"
+#include "platform/SystemInfo.h"
+#include "testing/TestFiles.h"
+
 namespace {
 
 struct TFormatCase {
@@ -106,6 +110,86 @@ TEST(AdvFormat, RejectsMismatchesWithAClearError) {
       EXPECT_TRUE(e.IsClassByName("EAdvanced"));
     }
   }
+}
+
+// The locale's formats as the C library states them, read into this
+// program's patterns and separators.
+TEST(LocaleFormats, AreReadIntoPatternsAndSeparators) {
+  struct TCase {
+    const char* Name;
+    const char* Date;
+    const char* Time;
+    const char* Decimal;
+    const char* Thousands;
+    // 2024-03-05 14:07:09 and 1234567.891 with "%.2n" as they read then.
+    std::string DateTime;
+    std::string Number;
+  };
+  const TCase cases[] = {
+      {"de_DE", "%d.%m.%Y", "%T", ",", ".", "05.03.2024 14:07:09", "1.234.567,89"},
+      {"en_US", "%m/%d/%Y", "%r", ".", ",", "03/05/2024 02:07:09 PM", "1,234,567.89"},
+      {"en_GB", "%d/%m/%y", "%T", ".", ",", "05/03/24 14:07:09", "1,234,567.89"},
+      {"fi_FI", "%d.%m.%Y", "%H.%M.%S", ",", "\u00a0", "05.03.2024 14.07.09",
+       "1\u00a0234\u00a0567,89"},
+      {"ja_JP", "%Y\u5e74%m\u6708%d\u65e5", "%H\u6642%M\u5206%S\u79d2", ".", ",",
+       "2024\u5e7403\u670805\u65e5 14\u664207\u520609\u79d2", "1,234,567.89"},
+      {"it_CH", "%d.%m.%Y", "%H:%M:%S", ".", "'", "05.03.2024 14:07:09", "1'234'567.89"},
+      {"literal", "%e de %B de %Y", "%Hh%M", ",", "", "5 de March de 2024 14h07", "1234567,89"},
+  };
+  const double when = EncodeDateTime(2024, 3, 5, 14, 7, 9);
+  for (const TCase& c : cases) {
+    platform::TLocaleFormats locale;
+    locale.HasTime = locale.HasNumeric = true;
+    locale.DateFormat = c.Date;
+    locale.TimeFormat = c.Time;
+    locale.TimeAmPmFormat = "%I:%M:%S %p";
+    locale.DecimalPoint = c.Decimal;
+    locale.ThousandsSeparator = c.Thousands;
+    const TAdvFormatSettings settings = FormatSettingsFromLocale(locale);
+    EXPECT_EQ(DateTimeText(when, settings), c.DateTime) << c.Name;
+    EXPECT_EQ(AdvFormat(settings, "%.2n", {1234567.891}), c.Number) << c.Name;
+  }
+  // The date and time separators come along (error texts, elapsed times).
+  platform::TLocaleFormats german;
+  german.HasTime = true;
+  german.DateFormat = "%d.%m.%Y";
+  german.TimeFormat = "%H.%M.%S";
+  const TAdvFormatSettings settings = FormatSettingsFromLocale(german);
+  EXPECT_EQ(settings.DateSeparator, ".");
+  EXPECT_EQ(settings.TimeSeparator, ".");
+  EXPECT_EQ(ElapsedText(90061000, settings), "25.01.01");
+  EXPECT_EQ(settings.DecimalSeparator, ".");  // LC_NUMERIC was not read
+
+  // Nothing read, or patterns without a field: the fixed defaults stay.
+  platform::TLocaleFormats none;
+  none.HasTime = true;
+  none.DateFormat = "date";
+  EXPECT_EQ(DateTimeText(when, FormatSettingsFromLocale(none)), "05/03/2024 14:07:09");
+  EXPECT_EQ(DateTimeText(when, FormatSettingsFromLocale({})), "05/03/2024 14:07:09");
+}
+
+// The machine's settings follow LC_ALL, LC_TIME, LC_NUMERIC and LANG as the
+// C library does; the C locale (the tests' own) keeps the fixed defaults.
+TEST(LocaleFormats, TheMachineSettingsFollowTheUsersLocale) {
+  const double when = EncodeDateTime(2024, 3, 5, 14, 7, 9);
+  {
+    const TAdvFormatSettings settings = MachineFormatSettings();  // LC_ALL=C
+    EXPECT_EQ(DateTimeText(when, settings), "05/03/2024 14:07:09");
+    EXPECT_EQ(AdvFormat(settings, "%.1n", {1234.5}), "1,234.5");
+  }
+  vexatest::ScopedEnv all("LC_ALL", "");
+  vexatest::ScopedEnv lang("LANG", "C.UTF-8");
+  vexatest::ScopedEnv time("LC_TIME", "de_DE.UTF-8");
+  vexatest::ScopedEnv numeric("LC_NUMERIC", "POSIX");
+  if (!platform::ReadLocaleFormats().HasTime)
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup generates it)";
+  const TAdvFormatSettings settings = MachineFormatSettings();
+  EXPECT_EQ(DateTimeText(when, settings), "05.03.2024 14:07:09");
+  EXPECT_EQ(AdvFormat(settings, "%.1n", {1234.5}), "1,234.5");  // numbers: POSIX
+  vexatest::ScopedEnv german("LC_ALL", "de_DE.UTF-8");
+  EXPECT_EQ(AdvFormat(MachineFormatSettings(), "%.1n", {1234.5}), "1.234,5");
+  vexatest::ScopedEnv missing("LC_ALL", "xx_YY.UTF-8");  // not installed
+  EXPECT_EQ(DateTimeText(when, MachineFormatSettings()), "05/03/2024 14:07:09");
 }
 
 }  // namespace

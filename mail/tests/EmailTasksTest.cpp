@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -274,6 +275,81 @@ TEST(EmailDispatcherTest, AFullQueueDropsAfterABoundedWaitAndReportsIt) {
   EXPECT_EQ(dispatcher->DroppedCount(), 2u);
   EXPECT_EQ(dropped, (std::vector<std::string>{"late", "later"}));
   EXPECT_FALSE(dispatcher->Add(nullptr));
+}
+
+// A test digest: the first part's recipients, its title as the subject,
+// and one body line per part.
+TAdvRef<TEmailTask> TestDigest(const std::vector<TAdvRef<TEmailTask>>& parts) {
+  auto digest = AdvNew<TEmailTask>();
+  digest->Tos().Assign(parts.front()->Tos());
+  digest->SetSubject(parts.front()->DigestRow()->Title + " x" + std::to_string(parts.size()));
+  for (const auto& part : parts) digest->Body().Add("row " + part->DigestRow()->Cells.at(0));
+  return digest;
+}
+
+TAdvRef<TEmailTask> FoldableTask(const std::string& key, const std::string& cell, uint64_t mark) {
+  auto task = MakeTask("a@x.test", key + " " + cell);
+  auto row = std::make_shared<TEmailDigestRow>();
+  row->Key = key;
+  row->Title = key;
+  row->Cells = {cell};
+  row->Compose = &TestDigest;
+  task->SetDigestRow(std::move(row));
+  task->SetMark(mark);
+  return task;
+}
+
+// A slow relay: tasks that find the queue full for the add wait are folded
+// into one digest per key (never dropped), and the digests go out once
+// there is room again, after the tasks queued before them; every part's
+// mark is recorded as sent.
+TEST(EmailDispatcherTest, TasksThatFindTheQueueFullAreFoldedIntoDigests) {
+  TSmtpFixture server;
+  ASSERT_TRUE(server.Started());
+  server.Hold(true);
+  RunningDispatcher running;
+  running.Dispatcher->SetAccount(AccountFor(server, 30000));
+  running.Dispatcher->SetAddWait(100);
+  std::mutex lock;
+  std::vector<uint64_t> marks;
+  running.Dispatcher->SetOnSent([&](const TEmailTask& task) {
+    std::lock_guard<std::mutex> guard(lock);
+    marks.push_back(task.Mark());
+  });
+  running.Run();
+  EXPECT_TRUE(running.Add(FoldableTask("first", "0", 1)));
+  ASSERT_TRUE(server.WaitUntilHolding());  // being sent: the queue is free
+  for (uint32_t i = 1; i <= TEmailDispatcher::kCapacity; ++i)
+    EXPECT_TRUE(running.Add(FoldableTask("queued", std::to_string(i), 100 + i)));
+  const auto start = Clock::now();
+  EXPECT_TRUE(running.Add(FoldableTask("K1", "a", 201)));
+  EXPECT_GE(MillisecondsSince(start), 90);  // the add waited once for room
+  EXPECT_TRUE(running.Add(FoldableTask("K2", "b", 202)));
+  EXPECT_TRUE(running.Add(FoldableTask("K1", "c", 203)));
+  EXPECT_LT(MillisecondsSince(start), 1000);
+  EXPECT_EQ(running.Dispatcher->FoldedCount(), 3u);
+  EXPECT_EQ(running.Dispatcher->DroppedCount(), 0u);
+  EXPECT_EQ(running.Dispatcher->PendingCount(), 20u);
+
+  server.Hold(false);
+  ASSERT_TRUE(running.WaitForSends(20));
+  EXPECT_EQ(running.Dispatcher->SentCount(), 20u);
+  EXPECT_EQ(running.Dispatcher->DigestCount(), 2u);
+  EXPECT_EQ(running.Dispatcher->PendingCount(), 0u);
+  EXPECT_EQ(server.MessageCount(), 19);
+  const std::string k1 = server.Message(18);
+  EXPECT_NE(k1.find("Subject: K1 x2\r\n"), std::string::npos) << k1;
+  EXPECT_NE(k1.find("row a\r\nrow c\r\n"), std::string::npos) << k1;
+  const std::string k2 = server.Message(19);
+  EXPECT_NE(k2.find("Subject: K2 x1\r\n"), std::string::npos) << k2;
+  EXPECT_NE(k2.find("row b\r\n"), std::string::npos) << k2;
+  std::lock_guard<std::mutex> guard(lock);
+  std::vector<uint64_t> sorted = marks;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_EQ(sorted.size(), 20u);
+  EXPECT_EQ(sorted.back(), 203u);
+  EXPECT_EQ(std::vector<uint64_t>(marks.end() - 3, marks.end()),
+            (std::vector<uint64_t>{201, 203, 202}));
 }
 
 TEST(EmailDispatcherTest, AnAddWaitsForTheSlotThatASendFrees) {

@@ -75,6 +75,18 @@ void TSmtpFixture::SetScript(const std::string& json) const {
   fs::rename(m_folder + "/script.json.tmp", m_folder + "/script.json");
 }
 
+void TSmtpFixture::Hold(bool held) const {
+  if (held)
+    vexatest::WriteFileText(m_folder + "/hold", "");
+  else
+    fs::remove(m_folder + "/hold");
+}
+
+bool TSmtpFixture::WaitUntilHolding() const {
+  WaitForFile("holding");  // an empty file: its content says nothing
+  return fs::exists(m_folder + "/holding");
+}
+
 std::string TSmtpFixture::WaitForFile(const std::string& name) const {
   const std::string path = m_folder + "/" + name;
   const auto deadline = std::chrono::steady_clock::now() + kFileWait;

@@ -44,6 +44,12 @@ class TSmtpFixture {
   // text, e.g. R"({"rcpt": "550 no such user"})").
   void SetScript(const std::string& json) const;
 
+  // A slow relay (real server): while held, each message waits for its
+  // final reply. WaitUntilHolding waits up to a few seconds for a message
+  // to be waiting; false when none came.
+  void Hold(bool held) const;
+  bool WaitUntilHolding() const;
+
   // The n-th accepted message (from 1) as it arrived, and its envelope;
   // waits up to a few seconds for it to be written. Empty when it never came.
   std::string Message(int n) const;

@@ -19,6 +19,9 @@ Two servers:
               --auth USER:PW  offer AUTH PLAIN and LOGIN and require it; each
                               attempt is logged to FOLDER/auth.log
               --auth-exclude MECHANISM  do not offer it (repeatable)
+              A slow relay: while FOLDER/hold exists, the reply to each
+              message's final "." waits (FOLDER/holding appears once one
+              waits); the messages are accepted once the file is removed.
   --scripted  a hand-written server that answers every step as FOLDER/script.json
               says (read afresh for each connection). Its keys are the steps
               greeting, helo, ehlo, mail, rcpt, data, message (the reply after
@@ -72,6 +75,9 @@ class RecordingHandler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        while os.path.exists(os.path.join(FOLDER, "hold")):
+            write_atomic("holding", b"")
+            await asyncio.sleep(0.02)
         number = next_number("message")
         envelope_text = "MAIL %s\n" % envelope.mail_from
         envelope_text += "".join("RCPT %s\n" % to for to in envelope.rcpt_tos)
