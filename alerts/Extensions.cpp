@@ -3,7 +3,9 @@
 #include "core/AdvFactories.h"
 #include "core/AdvFilers.h"
 #include "core/AdvPaths.h"
+#include "core/AdvShell.h"
 #include "core/AdvXMLFilers.h"
+#include "platform/FileSystem.h"
 #include "platform/Processes.h"
 
 ADV_ABSTRACT_CLASS_IMPL(TVexaExtension, TAdvNamed)
@@ -36,6 +38,26 @@ void SplitArguments(std::string_view text, std::vector<std::string>& arguments) 
   }
 }
 
+// "scheme:" of two or more characters (a drive letter "C:" is a path).
+bool IsWebAddress(std::string_view text) {
+  size_t i = 0;
+  if (text.empty() || !((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z')) return false;
+  while (i < text.size() && text[i] != ':') {
+    const char c = text[i];
+    const bool ok = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '+' || c == '-' || c == '.';
+    if (!ok) return false;
+    ++i;
+  }
+  return i >= 2 && i < text.size();
+}
+
+// An existing file or folder that is not a program.
+bool IsDocument(const std::string& path) {
+  platform::TFileStatus status;
+  return platform::QueryFile(path, status) && !platform::IsExecutableFile(path);
+}
+
 }  // namespace
 
 void TVexaExtension::Assign(const TAdvObject& source) {
@@ -60,6 +82,16 @@ std::vector<std::string> TExecutableExtension::Arguments(const std::string& para
 }
 
 bool TExecutableExtension::Run(const std::string& parameter) {
+  const std::vector<std::string> parts = SplitCommandTemplate(m_command);
+  if (parts.empty()) return false;
+  // A web address or a document goes to the desktop's handler, as the shell's
+  // "open" of the original design did. In an address the parameter is
+  // percent-encoded, so that a name holding "&", "#" or blanks stays one
+  // value of the address.
+  if (IsWebAddress(parts[0]))
+    return platform::OpenWithDefaultHandler(ReplaceParameter(parts[0], UrlEncode(parameter)));
+  const std::string target = ReplaceParameter(parts[0], parameter);
+  if (IsDocument(target)) return platform::OpenWithDefaultHandler(target);
   const std::vector<std::string> arguments = Arguments(parameter);
   if (arguments.empty()) return false;
   return platform::StartDetachedProcess(arguments);

@@ -8,6 +8,12 @@
 // arrives as (part of) the one argument that held "%1", and can neither add
 // arguments nor run commands of its own.
 //
+// A command whose first part is a web address ("https://...", "mailto:...")
+// or names an existing document or folder rather than a program is handed
+// to the desktop's default handler (xdg-open), as a shell's "open" would; the
+// parameter put into an address is percent-encoded. Further arguments are
+// not used then.
+//
 // Cutting the template: a command that begins with a double quote has its
 // program between that quote and the next one; otherwise the program is the
 // text before the first blank. The rest is split at blanks and tabs into

@@ -97,6 +97,25 @@ TEST_F(ExtensionsTest, MissingProgramOrUnclosedQuoteReturnsFalse) {
   EXPECT_EQ(unclosed->TypeName(), "Run executable");
 }
 
+TEST_F(ExtensionsTest, AddressesAndDocumentsGoToTheDesktopHandler) {
+  const std::string out = vexatest::MakeTempFolder("opener") + "/args";
+  vexatest::ScopedFakeProgram opener("xdg-open", "printf '%s\\n' \"$#\" \"$@\" > '" + out + "'");
+  // The name goes into the address as one encoded value: no extra query
+  // parameter, no fragment, no blank.
+  auto lookup =
+      AdvNew<TExecutableExtension>("Look up", "https://intranet.example/who?u=%1 ignored");
+  ASSERT_TRUE(lookup->Run("AT&T #1 bob"));
+  EXPECT_EQ(vexatest::ReadFileText(out), "1\nhttps://intranet.example/who?u=AT%26T%20%231%20bob\n");
+  // A document (not a program) is opened, whatever the name holds.
+  const std::string folder = vexatest::MakeTempFolder("docs with space");
+  vexatest::WriteFileText(folder + "/notes.txt", "notes");
+  auto notes = AdvNew<TExecutableExtension>("Notes", "\"" + folder + "/notes.txt\" %1");
+  ASSERT_TRUE(notes->Run("$(touch pwned)"));
+  EXPECT_EQ(vexatest::ReadFileText(out), "1\n" + folder + "/notes.txt\n");
+  // A drive-letter path is not an address; a program is still run itself.
+  EXPECT_FALSE(AdvNew<TExecutableExtension>("Drive", "C:\\Tools\\x.exe %1")->Run("u"));
+}
+
 TEST_F(ExtensionsTest, FileKeepsOrderClassesAndFields) {
   const std::string file = vexatest::MakeTempFolder("extfile") + "/" + kExtensionsFileName;
   auto list = AdvNew<TVexaExtensions>();

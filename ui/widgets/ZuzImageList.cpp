@@ -4,7 +4,9 @@
 #include <QPainter>
 
 int TZuzImageList::Add(const QPixmap& image) {
-  QPixmap scaled = image.size() == m_size
+  // A picture drawn for a high-density screen (device pixel ratio above 1)
+  // that already has the list's size in logical pixels is kept as it is.
+  QPixmap scaled = image.deviceIndependentSize().toSize() == m_size
                        ? image
                        : image.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   m_disabled.push_back(QIcon(scaled).pixmap(m_size, QIcon::Disabled));

@@ -20,7 +20,9 @@ class TZuzImageList {
   int Width() const { return m_size.width(); }
   int Height() const { return m_size.height(); }
   int Count() const { return int(m_images.size()); }
-  // Adds an image, scaled to the list's size; returns its index.
+  // Adds an image, scaled to the list's size unless it has that size in
+  // logical pixels (a sharper picture for a high-density screen is kept);
+  // returns its index.
   int Add(const QPixmap& image);
   // Draws image `index` with its top-left at `at`, greyed when not enabled.
   // An index outside the list draws nothing.
