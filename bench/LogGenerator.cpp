@@ -16,7 +16,8 @@
 // ends now as people browse. --rate appends that many lines every second,
 // flushing after each second, for S seconds (or until stopped), so a
 // monitored folder grows as under a live server; with --users, the start
-// is 10:00 in the people's day. An existing file is appended to; a new one
+// is 10:00 in the people's day, and the polling script's burst comes at
+// once and every twenty minutes after. An existing file is appended to; a new one
 // gets the format's header.
 #include <chrono>
 #include <cstdio>

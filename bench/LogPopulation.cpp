@@ -301,6 +301,7 @@ void TLogPopulation::MakeUsers(uint32_t count) {
   give(11, kDownloader);
   give(5, kPoller);
   give(2, kMarathon);
+  m_poller = 5 % count;
   // Five hours without a pause: lines of their own every few seconds even
   // in a small backlog.
   for (TUser& user : m_users) {
@@ -417,33 +418,24 @@ std::vector<int64_t> TLogPopulation::BacklogTimes(int64_t lines, int64_t endMill
   return times;
 }
 
-uint32_t TLogPopulation::PickUser(int slot, int64_t day) {
-  const TBurst* burst = nullptr;
+uint32_t TLogPopulation::PickUser(int slot, int64_t unixMilliseconds) {
   if (m_backlog) {
     if (m_burstShare[size_t(slot)] > 0 && Unit() < m_burstShare[size_t(slot)]) {
       for (const TBurst& b : m_bursts) {
-        if (slot >= b.Slot && slot < b.Slot + kBurstSlots) burst = &b;
+        if (slot >= b.Slot && slot < b.Slot + kBurstSlots) return b.User | kBurstLine;
       }
     }
-  } else {
-    // Live: a burst starts at its slot and takes six lines in ten until it
-    // has written its lines, whatever the rate.
-    if (day != m_liveDay) {
-      m_liveDay = day;
-      m_liveBurst = 0;
-      while (m_liveBurst < m_bursts.size() && m_bursts[m_liveBurst].Slot < slot) ++m_liveBurst;
-      m_liveBurstLeft = 0;
-    }
-    if (m_liveBurstLeft == 0 && m_liveBurst < m_bursts.size() &&
-        slot >= m_bursts[m_liveBurst].Slot) {
-      m_liveBurstLeft = kBurstLines;
-    }
-    if (m_liveBurstLeft > 0 && Unit() < 0.6) {
-      burst = &m_bursts[m_liveBurst];
-      if (--m_liveBurstLeft == 0) ++m_liveBurst;
+  } else if (unixMilliseconds >= m_liveBurstAt) {
+    // Live: the script runs as the lines begin and every twenty minutes
+    // after, taking six lines in ten until it has written its lines,
+    // whatever the rate (at 20 lines a second or more they come within a
+    // minute). Only bursts that end near the clock trip a sliding window.
+    if (m_liveBurstLeft == 0) m_liveBurstLeft = kBurstLines;
+    if (Unit() < 0.6) {
+      if (--m_liveBurstLeft == 0) m_liveBurstAt = unixMilliseconds + 20 * 60 * 1000;
+      return m_poller | kBurstLine;
     }
   }
-  if (burst) return burst->User | 0x80000000u;
 
   const uint32_t first = m_slotStart[size_t(slot)];
   const uint32_t last = m_slotStart[size_t(slot) + 1];
@@ -603,15 +595,16 @@ void TLogPopulation::NextRequest(int64_t unixMilliseconds, TLogRequest& r) {
   const int64_t since = unixMilliseconds - m_dayStart;
   const int64_t day = FloorDiv(since, kDayMs);
   const int slot = int((since - day * kDayMs) / kSlotMs);
-  const uint32_t picked = PickUser(slot, day);
-  TUser& user = m_users[picked & 0x7FFFFFFFu];
+  if (!m_backlog && m_liveBurstAt == kNever) m_liveBurstAt = unixMilliseconds;
+  const uint32_t picked = PickUser(slot, unixMilliseconds);
+  TUser& user = m_users[picked & ~kBurstLine];
 
   r = TLogRequest{};
   r.Client = user.Address;
   r.User = user.Name.c_str();
-  r.Agent = kAgents[(picked & 0x7FFFFFFFu) % std::size(kAgents)];
+  r.Agent = kAgents[(picked & ~kBurstLine) % std::size(kAgents)];
   r.RequestBytes = 250 + Below(900);
-  if (picked & 0x80000000u)
+  if (picked & kBurstLine)
     FillBurstLine(user, r);
   else
     FillPageLine(user, r);

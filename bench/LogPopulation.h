@@ -11,7 +11,10 @@
 // is drawn from the seed at construction, so a seed always gives the same
 // people, addresses and day. Times of the lines are chosen by the caller
 // (live) or by BacklogTimes, which spreads a backlog over the day in
-// proportion to how many people are browsing.
+// proportion to how many people are browsing. In a backlog the polling
+// script bursts every half hour of its sessions; live, it bursts as the
+// lines begin and every twenty minutes after, since a sliding window of
+// the triggers counts only the hits near the clock.
 //
 // Thread safety: none; one population per generator.
 #pragma once
@@ -105,7 +108,9 @@ class TLogPopulation {
   void MakeUsers(uint32_t count);
   void PlanDay();
   void AddSession(uint32_t user, int from, int to, std::vector<std::vector<uint32_t>>& slots);
-  uint32_t PickUser(int slot, int64_t day);
+  // The user of the next line (with kBurstLine for a burst's line).
+  uint32_t PickUser(int slot, int64_t unixMilliseconds);
+  static constexpr uint32_t kBurstLine = 0x80000000u;
   int PickSite(TUser& user);
   void StartPage(TUser& user);
   void FillBurstLine(TUser& user, TLogRequest& request);
@@ -122,11 +127,12 @@ class TLogPopulation {
   // Backlog: lines per slot and the poller's share of each burst slot.
   bool m_backlog = false;
   std::vector<float> m_burstShare;
-  // Live: the day (since the origin) and the burst under way.
   int64_t m_dayStart = 0;
   bool m_placed = false;
-  int64_t m_liveDay = -1;
-  size_t m_liveBurst = 0;
+  // Live: when the next burst begins, and its lines still to come.
+  static constexpr int64_t kNever = INT64_MIN;
+  uint32_t m_poller = 0;
+  int64_t m_liveBurstAt = kNever;
   int m_liveBurstLeft = 0;
   // The current line's composed path and query.
   std::string m_path;

@@ -10,9 +10,11 @@ Usage: log_population.py LOG_GENERATOR VEXA_MONITOR
    them appear, the lines span a working day that ends now, in time order,
    and a good share of them are CONNECT tunnels. Live lines of the same seed
    come from the same people.
-3. vexa-monitor with the shipped profiles and triggers, run on the backlog:
-   each shipped trigger raises alerts, and only against the people whose
-   habits it is about.
+3. vexa-monitor with the shipped profiles and triggers, run on the backlog
+   and then on the live lines (a sliding window counts only hits near the
+   clock, so the polling script's burst trips its trigger there): each
+   shipped trigger raises alerts, and only against the people whose habits
+   it is about.
 
 Exits 0 when every check passed; prints what failed otherwise.
 """
@@ -98,8 +100,8 @@ def main(generator, monitor):
     check(0.4 * LINES < connects < 0.9 * LINES, "%d CONNECT lines in %d" % (connects, LINES))
 
     live = os.path.join(home, "live", "access.log")
-    run([generator, "--format", "squid", "--users", str(USERS), "--seed", SEED, "--rate", "300",
-         "--seconds", "1", "--out", live])
+    run([generator, "--format", "squid", "--users", str(USERS), "--seed", SEED, "--rate", "500",
+         "--seconds", "3", "--out", live])
     with open(live, encoding="ascii") as f:
         live_pairs = {squid_client_and_user(line) for line in f}
     check(len(live_pairs) > 5 and all(people.get(u) == c for c, u in live_pairs),
@@ -112,6 +114,8 @@ def main(generator, monitor):
     monitor_command("input", "add", os.path.dirname(backlog), "--loader", "Squid")
     monitor_command("setting", "set", "PlaySound", "false")
     output = monitor_command("run", "--until-idle")
+    os.rename(live, os.path.join(home, "logs", "live.log"))
+    output += monitor_command("run", "--until-idle")
     raised = {}
     for match in re.finditer(r"^alert: (.+?) \[\w+\] (\S+)", output, re.M):
         raised.setdefault(match.group(1), set()).add(match.group(2))
