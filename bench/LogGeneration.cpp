@@ -43,23 +43,6 @@ void AppendF(std::string& out, const char* format, auto... args) {
   if (n > 0) out.append(buffer, size_t(n) < sizeof(buffer) ? size_t(n) : sizeof(buffer) - 1);
 }
 
-struct TRequest {
-  uint32_t Client;
-  const char* User;  // null for none
-  const char* Host;
-  const char* Path;
-  const char* Query;  // null for none
-  const char* Method;
-  const char* Code;  // proxy result code
-  uint32_t Status;
-  uint32_t Bytes;
-  uint32_t RequestBytes;
-  uint32_t Elapsed;
-  bool Tunnel;
-  const char* Type;
-  const char* Agent;
-};
-
 // Web servers log only simple user names: no blank, no domain part.
 const char* PlainUser(const char* user) {
   if (!user) return "-";
@@ -83,8 +66,13 @@ bool LogKindByName(std::string_view name, TLogKind& kind) {
   return true;
 }
 
-TLogGenerator::TLogGenerator(TLogKind kind, uint64_t seed)
-    : m_kind(kind), m_state(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+TLogGenerator::TLogGenerator(TLogKind kind, uint64_t seed, uint32_t users)
+    : m_kind(kind), m_state(seed * 0x9E3779B97F4A7C15ULL + 1) {
+  if (users > 0) {
+    m_population = std::make_unique<TLogPopulation>(
+        users, [](void* self) { return static_cast<TLogGenerator*>(self)->Next(); }, this);
+  }
+}
 
 uint32_t TLogGenerator::Next() {
   // xorshift64*: fast, and good enough for picking log contents.
@@ -110,8 +98,30 @@ std::string TLogGenerator::Header() const {
   }
 }
 
+std::vector<int64_t> TLogGenerator::BacklogTimes(int64_t lines, int64_t endMilliseconds) {
+  if (m_population) return m_population->BacklogTimes(lines, endMilliseconds);
+  // Lines 1..10 ms apart, the last one at the end: the steps are summed
+  // first.
+  const auto step = [](int64_t n) { return 1 + n * 7919 % 10; };
+  int64_t span = 0;
+  for (int64_t n = 0; n < lines; ++n) span += step(n);
+  std::vector<int64_t> times;
+  times.reserve(size_t(std::max<int64_t>(lines, 0)));
+  int64_t when = endMilliseconds - span;
+  for (int64_t n = 0; n < lines; ++n) times.push_back(when += step(n));
+  return times;
+}
+
 void TLogGenerator::AppendLine(std::string& out, int64_t unixMilliseconds) {
-  TRequest r{};
+  TLogRequest r;
+  if (m_population)
+    m_population->NextRequest(unixMilliseconds, r);
+  else
+    RandomRequest(r);
+  Format(out, r, unixMilliseconds);
+}
+
+void TLogGenerator::RandomRequest(TLogRequest& r) {
   r.Client = 0x0A000000u | (1 + Below(250)) << 8 | (1 + Below(250));
   r.User = Below(4) == 0 ? nullptr : kUsers[Below(CountOf(kUsers))];
   r.Host = kHosts[Below(CountOf(kHosts))];
@@ -139,10 +149,15 @@ void TLogGenerator::AppendLine(std::string& out, int64_t unixMilliseconds) {
   } else {
     r.Code = "TCP_MISS_ABORTED", r.Status = 0, r.Bytes = 0;
   }
+}
+
+void TLogGenerator::Format(std::string& out, const TLogRequest& request, int64_t unixMilliseconds) {
+  TLogRequest r = request;
   if (m_kind == TLogKind::Ncsa || m_kind == TLogKind::W3cWeb) r.Tunnel = false;
   if (!r.Tunnel && r.Status != 0 && std::string_view(r.Method) == "CONNECT") r.Method = "GET";
 
   const uint32_t c = r.Client;
+  const unsigned long long bytes = r.Bytes;
   const time_t seconds = time_t(unixMilliseconds / 1000);
   const int ms = int(unixMilliseconds % 1000);
   std::tm utc{};
@@ -150,9 +165,8 @@ void TLogGenerator::AppendLine(std::string& out, int64_t unixMilliseconds) {
   switch (m_kind) {
     case TLogKind::Squid: {
       // The proxy writes names lower-cased, blanks unescaped, backslashes doubled.
-      AppendF(out, "%lld.%03d %6u %u.%u.%u.%u %s/%03u %u %s ", (long long)seconds, ms, r.Elapsed,
-              c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255, r.Code, r.Status, r.Bytes,
-              r.Method);
+      AppendF(out, "%lld.%03d %6u %u.%u.%u.%u %s/%03u %llu %s ", (long long)seconds, ms, r.Elapsed,
+              c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255, r.Code, r.Status, bytes, r.Method);
       if (r.Tunnel) {
         AppendF(out, "%s:443", r.Host);
       } else {
@@ -165,9 +179,9 @@ void TLogGenerator::AppendLine(std::string& out, int64_t unixMilliseconds) {
     case TLogKind::Ncsa: {
       char when[64];
       std::strftime(when, sizeof(when), "%d/%b/%Y:%H:%M:%S +0000", &utc);
-      AppendF(out, "%u.%u.%u.%u - %s [%s] \"%s %s%s%s HTTP/1.1\" %03u %u \"-\" \"%s\"\n", c >> 24,
+      AppendF(out, "%u.%u.%u.%u - %s [%s] \"%s %s%s%s HTTP/1.1\" %03u %llu \"-\" \"%s\"\n", c >> 24,
               (c >> 16) & 255, (c >> 8) & 255, c & 255, PlainUser(r.User), when, r.Method, r.Path,
-              r.Query ? "?" : "", r.Query ? r.Query : "", r.Status, r.Bytes, r.Agent);
+              r.Query ? "?" : "", r.Query ? r.Query : "", r.Status, bytes, r.Agent);
       break;
     }
     case TLogKind::W3cWeb: {
@@ -177,20 +191,20 @@ void TLogGenerator::AppendLine(std::string& out, int64_t unixMilliseconds) {
       for (char& ch : agent) {
         if (ch == ' ') ch = '+';
       }
-      AppendF(out, "%s 10.0.0.5 %s %s %s %u %s %u.%u.%u.%u %s %u 0 0 %u %u %u\n", when, r.Method,
+      AppendF(out, "%s 10.0.0.5 %s %s %s %u %s %u.%u.%u.%u %s %u 0 0 %llu %u %u\n", when, r.Method,
               r.Path, r.Query ? r.Query : "-", Below(3) == 0 ? 443u : 80u, PlainUser(r.User),
-              c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255, agent.c_str(), r.Status, r.Bytes,
+              c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255, agent.c_str(), r.Status, bytes,
               r.RequestBytes, r.Elapsed);
       break;
     }
     case TLogKind::W3cProxy: {
       char when[64];
       std::strftime(when, sizeof(when), "%Y-%m-%d %H:%M:%S", &utc);
-      AppendF(out, "%s %u %u.%u.%u.%u %s%s%s %s %u %s %s %s %s %u %s %s %u %u \"%s\" %s\n", when,
+      AppendF(out, "%s %u %u.%u.%u.%u %s%s%s %s %u %s %s %s %s %u %s %s %llu %u \"%s\" %s\n", when,
               r.Elapsed, c >> 24, (c >> 16) & 255, (c >> 8) & 255, c & 255, r.User ? "\"" : "",
               r.User ? r.User : "-", r.User ? "\"" : "", r.Code, r.Status, r.Type, r.Method,
               r.Tunnel ? "tcp" : "http", r.Host, r.Tunnel ? 443u : 80u, r.Tunnel ? "/" : r.Path,
-              r.Query ? r.Query : "-", r.Bytes, r.RequestBytes, r.Agent,
+              r.Query ? r.Query : "-", bytes, r.RequestBytes, r.Agent,
               r.Status == 403 ? "DENIED" : "OBSERVED");
       break;
     }

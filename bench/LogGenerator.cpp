@@ -1,29 +1,45 @@
 // Writes realistic log files for trying out the loaders and the monitor:
 //
 //   LogGenerator --format squid|ncsa|w3c-web|w3c-proxy --out FILE
-//                (--lines N | --rate LINES_PER_SECOND [--seconds S]) [--seed K]
+//                (--lines N | --rate LINES_PER_SECOND [--seconds S])
+//                [--users U] [--seed K]
+//   LogGenerator --users U --list [--seed K]
 //
-// --lines writes a backlog of N lines at once, timed one to ten milliseconds
-// apart and ending now. --rate appends that many lines every second,
+// Without --users every line has a random client, user and site (the
+// benchmarks' first shape). --users U gives a stable population of U people
+// who browse over a working day, a few of whom trip the shipped triggers
+// now and then (see LogPopulation.h); --list prints them, one a line: name,
+// address and what they do besides browsing.
+//
+// --lines writes a backlog of N lines at once, ending now: one to ten
+// milliseconds apart, or, with --users, spread over the working day that
+// ends now as people browse. --rate appends that many lines every second,
 // flushing after each second, for S seconds (or until stopped), so a
-// monitored folder grows as under a live server. An existing file is
-// appended to; a new one gets the format's header.
+// monitored folder grows as under a live server; with --users, the start
+// is 10:00 in the people's day, and the polling script's burst comes at
+// once and every twenty minutes after. An existing file is appended to; a new one
+// gets the format's header.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/LogGeneration.h"
 
 namespace {
 
+// Addresses are drawn from one /16 network.
+constexpr long long kMaxUsers = 50000;
+
 int Usage() {
   std::fprintf(stderr,
                "usage: LogGenerator --format squid|ncsa|w3c-web|w3c-proxy --out FILE\n"
-               "                    (--lines N | --rate LINES_PER_SECOND [--seconds S]) "
-               "[--seed K]\n");
+               "                    (--lines N | --rate LINES_PER_SECOND [--seconds S])\n"
+               "                    [--users U] [--seed K]\n"
+               "       LogGenerator --users U --list [--seed K]\n");
   return 2;
 }
 
@@ -37,13 +53,29 @@ bool WriteAll(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
+int List(const TLogPopulation& population) {
+  for (uint32_t i = 0; i < population.UserCount(); ++i) {
+    const uint32_t a = population.UserAddress(i);
+    std::printf("%s %u.%u.%u.%u %s\n", population.UserName(i).c_str(), a >> 24, (a >> 16) & 255,
+                (a >> 8) & 255, a & 255, population.UserRoles(i).c_str());
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string format, out;
-  long long lines = -1, rate = -1, seconds = -1, seed = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  long long lines = -1, rate = -1, seconds = -1, seed = 1, users = 0;
+  bool list = false;
+  for (int i = 1; i < argc; i += 2) {
     const std::string name = argv[i];
+    if (name == "--list") {
+      list = true;
+      --i;
+      continue;
+    }
+    if (i + 1 == argc) return Usage();
     const char* value = argv[i + 1];
     if (name == "--format")
       format = value;
@@ -57,12 +89,20 @@ int main(int argc, char** argv) {
       seconds = std::atoll(value);
     else if (name == "--seed")
       seed = std::atoll(value);
+    else if (name == "--users")
+      users = std::atoll(value);
     else
       return Usage();
   }
+  if (users < 0 || users > kMaxUsers) return Usage();
+  if (list) {
+    if (users == 0 || !out.empty() || lines >= 0 || rate >= 0) return Usage();
+    TLogGenerator generator(TLogKind::Squid, uint64_t(seed), uint32_t(users));
+    return List(*generator.Population());
+  }
   TLogKind kind;
-  if (argc % 2 == 0 || out.empty() || !LogKindByName(format, kind) || (lines < 0) == (rate < 0) ||
-      lines == 0 || rate == 0) {
+  if (out.empty() || !LogKindByName(format, kind) || (lines < 0) == (rate < 0) || lines == 0 ||
+      rate == 0) {
     return Usage();
   }
 
@@ -71,22 +111,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "LogGenerator: cannot open %s: %s\n", out.c_str(), std::strerror(errno));
     return 1;
   }
-  TLogGenerator generator(kind, uint64_t(seed));
+  TLogGenerator generator(kind, uint64_t(seed), uint32_t(users));
   std::string text;
   if (std::ftell(file) == 0) text = generator.Header();
 
   bool ok = true;
   if (lines > 0) {
-    // A backlog: lines 1..10 ms apart, the last one now. The steps are
-    // summed first: a log never holds lines from the future, and hits
-    // written after the clock would stay in every sliding window.
-    const auto step = [](long long n) { return 1 + int64_t(n * 7919 % 10); };
-    int64_t span = 0;
-    for (long long n = 0; n < lines; ++n) span += step(n);
-    int64_t when = NowMilliseconds() - span;
-    for (long long n = 0; n < lines && ok; ++n) {
-      when += step(n);
-      generator.AppendLine(text, when);
+    const std::vector<int64_t> times = generator.BacklogTimes(lines, NowMilliseconds());
+    for (size_t n = 0; n < times.size() && ok; ++n) {
+      generator.AppendLine(text, times[n]);
       if (text.size() > (1 << 20)) {
         ok = WriteAll(file, text);
         text.clear();

@@ -1,9 +1,16 @@
 #!/usr/bin/python3
-"""Whole-pipeline benchmark: vexa-monitor against goaccess on one Squid backlog.
+"""Whole-pipeline benchmark: vexa-monitor against goaccess on Squid backlogs of two shapes.
 
-Usage: pipeline.py [--bin DIR] [--lines N] [--repeat R] [--keep]
+Usage: pipeline.py [--bin DIR] [--lines N] [--repeat R] [--shape random|population|both]
+                   [--users U] [--keep]
 
-Generates a Squid log of N lines once (LogGenerator, seed 7), then:
+The two shapes of backlog (LogGenerator, seed 7):
+  - random: every line has a random address among 62 500, a random user
+    name (or none) and one of ten equally popular sites;
+  - population: U people (default 200), each with their own address and
+    name, browsing a long tail of sites by Zipf popularity in sessions over
+    a working day, two thirds of the lines CONNECT host:443 tunnels.
+For each shape it generates a log of N lines once, then:
   - runs `vexa-monitor run --until-idle` on a private home with the shipped
     defaults, one Squid input whose folder holds a copy of the backlog, sound
     off and the tracking log on; the same again with the tracking log off;
@@ -53,6 +60,14 @@ def count_lines(path):
             if not block:
                 return n
             n += block.count(b"\n")
+
+
+def count_connects(path):
+    n = 0
+    with open(path, "rb") as f:
+        for line in f:
+            n += b" CONNECT " in line
+    return n
 
 
 def timed(argv, env, stdout_path, stderr_path, cwd=None):
@@ -225,10 +240,13 @@ def main():
                         help="folder holding vexa-monitor and LogGenerator")
     parser.add_argument("--lines", type=int, default=1_000_000)
     parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--shape", choices=("random", "population", "both"), default="both")
+    parser.add_argument("--users", type=int, default=200,
+                        help="people in the population shape")
     parser.add_argument("--keep", action="store_true", help="keep the temp folder")
     args = parser.parse_args()
-    if args.lines < 1 or args.repeat < 1:
-        parser.error("--lines and --repeat must be at least 1")
+    if args.lines < 1 or args.repeat < 1 or args.users < 1:
+        parser.error("--lines, --repeat and --users must be at least 1")
 
     bindir = os.path.abspath(args.bin)
     monitor = os.path.join(bindir, "vexa-monitor")
@@ -242,7 +260,18 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="vexa-pipeline-")
     try:
-        return bench(args, scratch, monitor, generator, goaccess)
+        shapes = ("random", "population") if args.shape == "both" else (args.shape,)
+        rates = {}
+        for shape in shapes:
+            rates[shape] = bench(args, shape, os.path.join(scratch, shape), monitor, generator,
+                                 goaccess)
+        if len(rates) > 1:
+            print("== pipeline: both shapes (vexa-monitor, tracking log on, best run)")
+            for shape, rate in rates.items():
+                print("  %-12s %10.0f hits/s  %s" % (shape, rate,
+                                                      "goal met" if rate >= GOAL_RATE
+                                                      else "goal NOT met"))
+        return 0
     except Failure as e:
         print("pipeline: FAILED: %s" % e, file=sys.stderr)
         return 1
@@ -253,11 +282,13 @@ def main():
             shutil.rmtree(scratch, ignore_errors=True)
 
 
-def bench(args, scratch, monitor, generator, goaccess):
+def bench(args, shape, scratch, monitor, generator, goaccess):
+    """Measures one shape of backlog; returns vexa-monitor's best rate (tracking log on)."""
     backlog = os.path.join(scratch, "backlog", "access.log")
     os.makedirs(os.path.dirname(backlog))
+    population = ["--users", str(args.users)] if shape == "population" else []
     generated = subprocess.run([generator, "--format", "squid", "--lines", str(args.lines),
-                                "--seed", "7", "--out", backlog],
+                                "--seed", "7", "--out", backlog] + population,
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT)
     if generated.returncode != 0:
@@ -267,8 +298,11 @@ def bench(args, scratch, monitor, generator, goaccess):
     if lines != args.lines:
         raise Failure("LogGenerator wrote %d lines, %d asked" % (lines, args.lines))
     size = os.path.getsize(backlog)
-    print("== pipeline: %d-line Squid backlog (%.1f MB), best of %d"
-          % (lines, size / 1e6, args.repeat), flush=True)
+    described = ("random clients and users" if shape == "random"
+                 else "%d people over a working day" % args.users)
+    print("== pipeline: %d-line Squid backlog, %s shape: %s (%.1f MB, %.0f%% CONNECT), best of %d"
+          % (lines, shape, described, size / 1e6, 100.0 * count_connects(backlog) / lines,
+             args.repeat), flush=True)
 
     rows = []  # (program, result, note)
     on = best_of(args.repeat, scratch, "vexa-tracking-on",
@@ -318,7 +352,7 @@ def bench(args, scratch, monitor, generator, goaccess):
     def mark(ok):
         return "met" if ok else "NOT met"
 
-    print("goals (vexa-monitor, tracking log on):")
+    print("goals (vexa-monitor, tracking log on, %s shape):" % shape)
     print("  %-30s %-8s %.0f hits/s" % ("at least 1 000 000 hits/s", mark(rate >= GOAL_RATE),
                                         rate))
     if ga:
@@ -329,7 +363,8 @@ def bench(args, scratch, monitor, generator, goaccess):
     else:
         for goal in ("at least 6x goaccess's rate", "less memory than goaccess"):
             print("  %-30s not measured (goaccess not installed)" % goal)
-    return 0
+    print()
+    return rate
 
 
 if __name__ == "__main__":
