@@ -1,0 +1,191 @@
+#include "ui/desktop/DesktopWindows.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "alerts/Alerts.h"
+#include "app/Settings.h"
+#include "app/VexaCommands.h"
+#include "engine/Monitors.h"
+#include "platform/Processes.h"
+#include "ui/desktop/Artwork.h"
+#include "ui/desktop/SplashScreen.h"
+#include "ui/status/StatusTray.h"
+#include "ui/status/StatusWindow.h"
+#include "ui/widgets/UiText.h"
+
+namespace {
+
+constexpr const char* kTitle = "Vexa 2.2";
+
+// A burst of alerts (a backlog worked off) is one notification, not one each.
+constexpr size_t kNotificationsPerRefresh = 3;
+
+}  // namespace
+
+TDesktopWindows::TDesktopWindows() = default;
+
+TDesktopWindows::~TDesktopWindows() {
+  CloseWindows();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TDesktopWindows::ShowStartupText(const std::string& text) {
+  if (!m_splashShown) return;
+  if (!m_splash) {
+    m_splash = std::make_unique<TSplashScreen>();
+    m_splash->show();
+  }
+  m_splash->ShowText(text);
+}
+
+bool TDesktopWindows::SplashFinished() {
+  // The splash asks nothing: it goes once start-up has loaded everything.
+  if (m_splash) {
+    m_splash->close();
+    m_splash.reset();
+  }
+  return true;
+}
+
+void TDesktopWindows::Started(TVexaCommands& application, bool anyInputEnabled) {
+  m_application = &application;
+  QApplication::setWindowIcon(ProductIcon());
+  m_hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+  m_status = std::make_unique<TfrmStatus>(application, *m_prompts);
+  m_tray = std::make_unique<TStatusTray>(application, m_status.get());
+  m_tray->OnMessageClicked = [this] {
+    if (!m_application) return;
+    // The alert the notification told of, while it is still listed.
+    auto* alert = static_cast<TAlert*>(m_notifiedAlert.Get());
+    m_application->ShowLatestAlert(alert);
+  };
+  // Without a notification area the status window is the program's only
+  // face: an ordinary window in the task bar rather than a tool window.
+  if (!m_hasTray) m_status->setWindowFlag(Qt::Tool, false);
+  // Alerts restored from the last run were announced then.
+  application.Engine().RefreshStatus();
+  m_feed.NoteListedAlerts(application.Engine());
+  if (!anyInputEnabled || application.Settings().StatusVisible() || !m_hasTray) m_status->Open();
+  // Told once the loop runs, so that start-up does not wait on the box.
+  if (!m_hasTray)
+    QTimer::singleShot(0, this, [this] {
+      m_prompts->Inform(kTitle,
+                        "The desktop has no notification area, so Vexa shows no icon there. The "
+                        "status window stays open as an ordinary window: minimise it to keep it "
+                        "out of the way, and close it from its Vexa menu with Shutdown.");
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void TDesktopWindows::ShowError(const std::string& title, const std::string& text) {
+  if (m_splash) m_splash->hide();
+  m_prompts->ShowError(title, text);
+}
+
+bool TDesktopWindows::Confirm(const std::string& title, const std::string& question) {
+  return m_prompts->Confirm(title, question);
+}
+
+void TDesktopWindows::NotAvailable(const std::string& what) {
+  m_prompts->Inform(kTitle, what + " is not available yet in this version of Vexa.");
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+void TDesktopWindows::Refresh(TVexaCommands& application, bool alertRaised) {
+  if (!m_status) return;
+  m_tray->Update();
+  Notify(application);
+  if (application.Settings().ShowStatus() && alertRaised)
+    m_status->Open();
+  else if (m_status->IsOpen())
+    m_status->Refresh();
+}
+
+bool TDesktopWindows::ShowsUserReports() const {
+  // Building the active and idle users (tens of thousands on a busy proxy)
+  // is most of a refresh: only while the status window shows them.
+  return m_status && m_status->IsOpen();
+}
+
+void TDesktopWindows::Notify(TVexaCommands& application) {
+  const std::vector<TAdvRef<TAlert>> fresh = m_feed.NewAlerts(application.Engine());
+  if (fresh.empty() || !m_tray || !m_hasTray) return;
+  const TSettings& settings = application.Settings();
+  if (!settings.ShowNotifications() || !settings.ShowStatus()) return;
+  std::string title, text;
+  if (fresh.size() <= kNotificationsPerRefresh) {
+    for (const TAdvRef<TAlert>& alert : fresh) {
+      title =
+          std::string(PriorityName(alert->Priority())) + " priority alert: " + alert->TriggerName();
+      text = alert->UserText();
+      if (!alert->Description().empty()) text += "\n" + alert->Description();
+      m_tray->ShowMessage(title, text);
+      m_notifications.push_back(title + ": " + text);
+      m_notifiedAlert = TAdvRef<TAdvObject>::Share(alert.Get());
+    }
+    return;
+  }
+  // A burst: one notification that counts them and names the highest.
+  const TAlert* top = fresh.front().Get();
+  for (const TAdvRef<TAlert>& alert : fresh)
+    if (alert->Priority() > top->Priority()) top = alert.Get();
+  title = std::to_string(fresh.size()) + " new alerts";
+  text = "Highest: " + std::string(PriorityName(top->Priority())) + " priority, " +
+         top->TriggerName() + ", " + top->UserText();
+  m_tray->ShowMessage(title, text);
+  m_notifications.push_back(title + ": " + text);
+  m_notifiedAlert = TAdvRef<TAdvObject>::Share(const_cast<TAlert*>(top));
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+void TDesktopWindows::ShowStatusWindow() {
+  if (m_status) m_status->Open();
+}
+
+void TDesktopWindows::ShowAbout() {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
+                  QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
+                                 "internet use from the logs of its proxies, firewalls and mail "
+                                 "gateways.")
+                      .arg(QString::fromLatin1(kTitle), QStringLiteral(VEXA_VERSION)),
+                  QMessageBox::Ok, m_status.get());
+  box.setIconPixmap(ProductIcon().pixmap(64, 64));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.exec();
+}
+
+std::string TDesktopWindows::HelpFile(const std::string& commonDataFolder) {
+  return commonDataFolder + "Help/index.html";
+}
+
+void TDesktopWindows::ShowHelp() {
+  const std::string file = HelpFile(m_dataFolder);
+  if (!platform::OpenWithDefaultHandler(file))
+    m_prompts->ShowError(
+        kTitle, "Unable to open the user guide '" + file + "': no program to show it was found.");
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
+void TDesktopWindows::StorePositions(TSettings& settings) {
+  if (m_status) m_status->StorePosition(settings);
+}
+
+void TDesktopWindows::CloseWindows() {
+  m_tray.reset();
+  m_status.reset();
+  m_splash.reset();
+  m_application = nullptr;
+}

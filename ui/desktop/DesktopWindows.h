@@ -1,0 +1,92 @@
+// TDesktopWindows: the desktop program's user interface, the Qt side of
+// TVexaWindows. It shows the splash screen during start-up, then owns the
+// controller's parts: the notification icon with its menu, the status
+// window, the desktop notifications of new alerts, the about box and the
+// help; every question and message goes through its TPrompts.
+//
+// The controller's 100 ms timer lives in TDesktopProgram, which drives the
+// application object's Tick from Qt's event loop; this object only answers
+// the application's calls. Windows of later families (summary,
+// configuration, options, detail dialogs) say plainly that they are not
+// available yet.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "app/StatusFeed.h"
+#include "app/VexaWindows.h"
+#include "ui/desktop/QtPrompts.h"
+
+class TSplashScreen;
+class TVexaCommands;
+class TfrmStatus;
+class TStatusTray;
+
+class TDesktopWindows : public QObject, public TVexaWindows {
+  Q_OBJECT
+
+ public:
+  TDesktopWindows();
+  ~TDesktopWindows() override;
+
+  // The prompts every window asks through (tests may replace them).
+  TPrompts& Prompts() { return *m_prompts; }
+  void SetPrompts(TPrompts* prompts) { m_prompts = prompts ? prompts : &m_qtPrompts; }
+  // Whether the program's own messages wait for the user (during start-up).
+  void SetMessagesWait(bool value) { m_qtPrompts.SetMessagesWait(value); }
+  // Whether the splash screen is shown during start-up (not in tests).
+  void SetSplashShown(bool value) { m_splashShown = value; }
+  // Whether the desktop offers a notification area; without one the status
+  // window is an ordinary window in the task bar, and the user is told once.
+  bool HasNotificationArea() const { return m_hasTray; }
+
+  // --- TVexaWindows
+  void ShowStartupText(const std::string& text) override;
+  bool SplashFinished() override;
+  void Started(TVexaCommands& application, bool anyInputEnabled) override;
+  void ShowError(const std::string& title, const std::string& text) override;
+  bool Confirm(const std::string& title, const std::string& question) override;
+  void Refresh(TVexaCommands& application, bool alertRaised) override;
+  bool ShowsUserReports() const override;
+  void ShowStatusWindow() override;
+  void ShowAbout() override;
+  void ShowHelp() override;
+  void StorePositions(TSettings& settings) override;
+  void CloseWindows() override;
+
+  // The status window and the notification icon, once started; null before.
+  TfrmStatus* StatusWindow() const { return m_status.get(); }
+  TStatusTray* Tray() const { return m_tray.get(); }
+  // The texts of the desktop notifications shown so far (title and text).
+  const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
+
+  // The data folder beside the installation (the user guide lies there).
+  void SetDataFolder(const std::string& folder) { m_dataFolder = folder; }
+  // The user guide shipped in the data folder.
+  static std::string HelpFile(const std::string& commonDataFolder);
+
+ protected:
+  void NotAvailable(const std::string& what) override;
+
+ private:
+  void Notify(TVexaCommands& application);
+
+  TQtPrompts m_qtPrompts;
+  TPrompts* m_prompts = &m_qtPrompts;
+  bool m_splashShown = true;
+  std::string m_dataFolder;
+  std::unique_ptr<TSplashScreen> m_splash;
+  TVexaCommands* m_application = nullptr;
+  std::unique_ptr<TfrmStatus> m_status;
+  std::unique_ptr<TStatusTray> m_tray;
+  bool m_hasTray = false;
+  TStatusFeed m_feed;
+  std::vector<std::string> m_notifications;
+  // The alert the latest notification told of: a click on it opens it.
+  TAdvRef<TAdvObject> m_notifiedAlert;
+};

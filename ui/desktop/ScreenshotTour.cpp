@@ -1,0 +1,100 @@
+#include "ui/desktop/ScreenshotTour.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <cstdio>
+
+#include "activity/Reports.h"
+#include "alerts/Alerts.h"
+#include "app/Settings.h"
+#include "app/Vexas.h"
+#include "engine/Monitors.h"
+#include "monitor/VexaIssues.h"
+#include "ui/desktop/DesktopProgram.h"
+#include "ui/desktop/DesktopWindows.h"
+#include "ui/status/StatusTray.h"
+#include "ui/status/StatusWindow.h"
+#include "ui/widgets/ZuzTrayIcon.h"
+
+namespace {
+constexpr int kStepMs = 500;
+constexpr int kMaxWaits = 120;  // a minute for the day to show
+}  // namespace
+
+TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
+    : m_program(program), m_folder(std::move(folder)) {
+  m_timer.setInterval(kStepMs);
+  connect(&m_timer, &QTimer::timeout, this, &TScreenshotTour::Step);
+}
+
+void TScreenshotTour::Start() {
+  m_timer.start();
+}
+
+bool TScreenshotTour::DayShown() const {
+  const TMonitor& engine = m_program.Application().Monitor();
+  return engine.Issues().Count() > 0 && engine.Groups().GroupCount() >= 2 &&
+         engine.ActiveUsers().Count() > 0 && engine.IdleUsers().Count() > 0;
+}
+
+void TScreenshotTour::Save(const QPixmap& picture, const std::string& name) {
+  const std::string path = m_folder + "/" + name;
+  if (!picture.save(QString::fromStdString(path)))
+    std::fprintf(stderr, "screenshots: could not write %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "screenshots: wrote %s\n", path.c_str());
+}
+
+void TScreenshotTour::Step() {
+  TVexa& app = m_program.Application();
+  TDesktopWindows& windows = m_program.Windows();
+  TfrmStatus* status = windows.StatusWindow();
+  if (!status) return;
+  switch (m_step) {
+    case 0:
+      // Waits for the day to show, then collapses the second alert group.
+      if (!DayShown() && ++m_waits < kMaxWaits) return;
+      status->Open();
+      if (app.Monitor().Groups().GroupCount() >= 2)
+        app.Settings().StoreGroupCollapsed(app.Monitor().Groups().Group(1)->Name(), false);
+      break;
+    case 1:
+      Save(status->grab(), "status.png");
+      app.ToggleSuspend();
+      app.RefreshViews();
+      break;
+    case 2:
+      Save(status->grab(), "status-suspended.png");
+      app.ToggleSuspend();
+      app.RefreshViews();
+      break;
+    case 3:
+      if (TStatusTray* tray = windows.Tray()) {
+        const QRect icon = tray->Icon().Native()->geometry();
+        const QPoint at = icon.isValid() ? icon.bottomLeft() : QPoint(0, 0);
+        tray->Menu()->popup(at);
+      }
+      break;
+    case 4: {
+      if (TStatusTray* tray = windows.Tray()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect icon = tray->Icon().Native()->geometry();
+        const QRect menu = tray->Menu()->geometry();
+        QRect area = icon.united(menu).adjusted(-120, -12, 12, 12);
+        area = area.intersected(screen->geometry());
+        QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        Save(picture, "tray-menu.png");
+        tray->Menu()->hide();
+      }
+      break;
+    }
+    default:
+      m_timer.stop();
+      app.Shutdown();
+      return;
+  }
+  ++m_step;
+}

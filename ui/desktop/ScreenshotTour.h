@@ -1,0 +1,38 @@
+// TScreenshotTour: pictures of the desktop program's windows in the states an
+// administrator sees them, for scripts/screenshots. Once the engine shows
+// what a real day holds (input issues, two alert groups, active and idle
+// users, or a minute has passed), it saves, into its folder:
+//   status.png            the status window, one alert group collapsed
+//   status-suspended.png  the same while monitoring is suspended
+//   tray-menu.png         the screen's corner with the notification icon and
+//                         its menu open
+// and then shuts the program down. It only reads the windows and gives the
+// commands a user would.
+//
+// Thread safety: main thread only.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <string>
+
+class TDesktopProgram;
+
+class TScreenshotTour : public QObject {
+  Q_OBJECT
+
+ public:
+  TScreenshotTour(TDesktopProgram& program, std::string folder);
+  void Start();
+
+ private:
+  void Step();
+  bool DayShown() const;
+  void Save(const QPixmap& picture, const std::string& name);
+
+  TDesktopProgram& m_program;
+  std::string m_folder;
+  QTimer m_timer;
+  int m_step = 0;
+  int m_waits = 0;
+};
