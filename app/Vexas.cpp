@@ -312,6 +312,15 @@ void TVexa::StopDispatcher() {
     m_dispatcherRunner->Terminate();
     m_dispatcherRunner.Reset();
   }
+  // E-mails the relay had not taken by now (queued, or folded into a digest
+  // while the queue was full) go unsent: the user is told how many.
+  if (m_emailDispatcher) {
+    ReportMailErrors();
+    if (const uint64_t unsent = m_emailDispatcher->PendingCount(); unsent > 0 && m_windows)
+      m_windows->ShowError("Error", "Unable to send " + std::to_string(unsent) +
+                                        " alert e-mails before shutdown: the mail server does "
+                                        "not take the e-mails as fast as they come");
+  }
   if (m_monitor) m_monitor->SetEmailDispatcher(nullptr);
   m_emailDispatcher.Reset();
 }
