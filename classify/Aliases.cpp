@@ -126,17 +126,26 @@ std::vector<std::string> TAlias::AsideTexts() const {
   return texts;
 }
 
+namespace {
+
+// Writes the list entry "Item[n]" through `define`, counting n on: the
+// entries kept aside follow the list's own in the same numbering.
+template <class F>
+void DefineItem(TAdvFiler& filer, int& item, F&& define) {
+  const std::string name = "Item[" + std::to_string(item++) + "]";
+  filer.Field(name).DefineBegin();
+  define();
+  filer.Field(name).DefineEnd();
+}
+
+}  // namespace
+
 void TAlias::Save(TAdvFiler& filer) {
   if (m_aside.empty()) return TAdvStrings::Save(filer);
   filer.DefineBegin();
   Define(filer);
   int item = 0;
-  const auto entry = [&](auto&& define) {
-    const std::string name = "Item[" + std::to_string(item++) + "]";
-    filer.Field(name).DefineBegin();
-    define();
-    filer.Field(name).DefineEnd();
-  };
+  const auto entry = [&](auto&& define) { DefineItem(filer, item, define); };
   for (int i = 0; i < Count(); ++i) entry([&] { DefineEntry(filer, i); });
   for (const std::string& pattern : m_aside)
     entry([&] {
@@ -246,12 +255,7 @@ void TAliases::Save(TAdvFiler& filer) {
   filer.DefineBegin();
   Define(filer);
   int item = 0;
-  const auto entry = [&](auto&& define) {
-    const std::string name = "Item[" + std::to_string(item++) + "]";
-    filer.Field(name).DefineBegin();
-    define();
-    filer.Field(name).DefineEnd();
-  };
+  const auto entry = [&](auto&& define) { DefineItem(filer, item, define); };
   for (int i = 0; i < Count(); ++i) entry([&] { DefineEntry(filer, i); });
   for (const TAdvRef<TAlias>& alias : m_asideAliases)
     entry([&] {
