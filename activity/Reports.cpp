@@ -70,7 +70,12 @@ bool TUserReport::AddUser(TUser* user, double now) {
   AddSummary(user);
   m_now = now;
   const bool active = user->IsActive(now);
-  if (active) ++m_activeCount;
+  if (active) {
+    ++m_activeCount;
+    const TSessions& sessions = user->Sessions();
+    m_idleFrom = std::min(m_idleFrom,
+                          SaturatingAdd(SaturatingAdd(sessions.LastFinish(), sessions.Gap()), 1));
+  }
   const int64_t elapsed = user->TotalElapsed();
   const int64_t sessions = user->Sessions().Count();
   m_totalHits = SaturatingAdd(m_totalHits, user->Hits());
@@ -92,6 +97,7 @@ void TUserReport::ResetTotals() {
   m_activeCount = 0;
   m_totalHits = m_totalSize = m_totalElapsed = m_totalSessions = 0;
   m_maxHits = m_maxSize = m_maxElapsed = m_maxSessions = 1;
+  m_idleFrom = std::numeric_limits<int64_t>::max();
 }
 
 void TUserReport::Clear() {

@@ -11,6 +11,8 @@
 // Thread safety: none; main thread only, like the rest of the activity model.
 #pragma once
 
+#include <limits>
+
 #include <cstdint>
 #include <string_view>
 
@@ -87,6 +89,10 @@ class TUserReport : public TReport {
   int64_t MaxSessions() const { return m_maxSessions; }
   double Now() const { return m_now; }
   void SetNow(double now) { m_now = now; }
+  // The first second (as DateTimeSeconds counts) at which a user added as
+  // active turns idle by the clock alone; the maximum when none was. Until
+  // then, without new activity, the report still tells who is active.
+  int64_t IdleFrom() const { return m_idleFrom; }
 
  protected:
   ~TUserReport() override = default;
@@ -103,6 +109,7 @@ class TUserReport : public TReport {
   int64_t m_maxSize = 1;
   int64_t m_maxElapsed = 1;
   int64_t m_maxSessions = 1;
+  int64_t m_idleFrom = std::numeric_limits<int64_t>::max();
   double m_now = 0;
 };
 

@@ -535,14 +535,24 @@ void TMonitor::Purge() {
   // made but not shown, and the purge is what shows them), there is nothing
   // to drop and nothing to add.
   const int64_t horizon = std::min(m_purgeHorizon, m_purgeLowest);
-  if (!m_userReports && m_purged && key == m_purgeKey && cutoff < horizon) {
+  // The reports the last purge filed hold as long as nothing happened and
+  // no active user's gap ran out: the status window of a quiet evening
+  // costs nothing then, however many users the day had.
+  const bool reportsHold =
+      !m_userReports ||
+      (m_purgeFilledReports && DateTimeSeconds(now) < m_activeUsers->IdleFrom() &&
+       DateTimeSeconds(now) < m_idleUsers->IdleFrom());
+  if (reportsHold && m_purged && key == m_purgeKey && cutoff < horizon) {
     m_purgeHorizon = horizon;
     m_purgeLowest = std::numeric_limits<int64_t>::max();
     m_purgeKey.Users = m_users->Count();
     m_purgeUsersMade = 0;
-    // As a purge without reports leaves them (the one at start-up runs
-    // before the interface has said it shows none).
-    if (std::exchange(m_purgeFilledReports, false)) {
+    if (m_userReports) {
+      m_activeUsers->SetNow(now);
+      m_idleUsers->SetNow(now);
+    } else if (std::exchange(m_purgeFilledReports, false)) {
+      // As a purge without reports leaves them (the one at start-up runs
+      // before the interface has said it shows none).
       m_activeUsers->Clear();
       m_idleUsers->Clear();
     }

@@ -454,13 +454,24 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
   EXPECT_EQ(m_monitor->Groups().FindGroup("Bad")->Count(), 1);
 
-  // User reports file users as active or idle by the clock: always rebuilt.
+  // User reports file users as active or idle by the clock: rebuilt once
+  // an active user's gap runs out, not at every refresh.
   m_monitor->SetUserReports(true);
   m_monitor->RefreshStatus();
   const uint64_t reported = m_monitor->GroupsGeneration();
+  ASSERT_EQ(m_monitor->ActiveUsers().Count(), 1);
+  m_monitor->RefreshStatus();
+  EXPECT_EQ(m_monitor->GroupsGeneration(), reported);  // nothing happened
+  EXPECT_EQ(m_monitor->ActiveUsers().Count(), 1);
+  const int64_t gap = m_monitor->Settings().Threshold();
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 0, 1) + gap * 1000);
+  m_monitor->RefreshStatus();
+  EXPECT_EQ(m_monitor->ActiveUsers().Count(), 1) << "a whole gap since her hit: still active";
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 0, 1) + (gap + 1) * 1000);
   m_monitor->RefreshStatus();
   EXPECT_NE(m_monitor->GroupsGeneration(), reported);
-  EXPECT_EQ(m_monitor->ActiveUsers().Count() + m_monitor->IdleUsers().Count(), 1);
+  EXPECT_EQ(m_monitor->ActiveUsers().Count(), 0);
+  EXPECT_EQ(m_monitor->IdleUsers().Count(), 1);
 
   // Reports off again: the refresh may be skipped, and leaves them empty.
   m_monitor->SetUserReports(false);
