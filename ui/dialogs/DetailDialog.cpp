@@ -76,6 +76,7 @@ TdlgDetails::TdlgDetails(const TDetailContext& context, const std::string& name)
 
   m_view = new TDetailView(this);
   m_view->SetImages(m_images.get());
+  m_view->SetCommands(&context.Application, &context.Prompts);
   m_view->setVisible(false);
   m_panel = new QVBoxLayout;
   m_panel->setContentsMargins(0, 0, 0, 0);

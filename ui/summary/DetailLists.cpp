@@ -336,6 +336,11 @@ std::string TSiteList::RowKey(int index) const {
   return site ? site->Name() : std::string();
 }
 
+std::string TSiteList::BrowseAddress(int index) const {
+  const TSite* site = Site(index);
+  return site ? site->SiteURL() : std::string();
+}
+
 // ---------------------------------------------------------------------------
 // Hits
 
@@ -410,6 +415,16 @@ void THitList::Row(int index, TDetailRow& row) const {
   row.Captions[kProfile] = MarkupEscape(hit->Profile());
   row.Failed = hit->Failed();
   row.Image = ProtocolImage(hit->Protocol(), row.Failed);
+}
+
+std::string THitList::BrowseAddress(int index) const {
+  const THit* hit = Hit(index);
+  return hit ? hit->URL() : std::string();
+}
+
+std::string THitList::AliasText(int index) const {
+  const THit* hit = Hit(index);
+  return hit ? std::string(hit->Destination()) : std::string();
 }
 
 void FillHitList(THitList& list, const TRange& numbers, THitIndicies& store) {

@@ -66,6 +66,13 @@ class TDetailList : public TListViewSource {
   // the row that has it now; lists without one give "" and -1.
   virtual std::string RowKey(int index) const { return {}; }
   virtual int IndexOfKey(const std::string& key) const { return -1; }
+  // What the row menu offers: the address "Browse" opens, and the name
+  // "Add to Alias..." takes; empty where the row has none.
+  virtual std::string BrowseAddress(int index) const { return {}; }
+  virtual std::string AliasText(int index) const { return RowKey(index); }
+  // Whether the list's rows have those at all (the entries are shown).
+  virtual bool Browses() const { return false; }
+  virtual bool Aliases() const { return true; }
 
   // --- TListViewSource: the columns as last refreshed, the rows as shown.
   int ColumnCount() const override;
@@ -141,6 +148,8 @@ class TSessionList : public TDetailList {
   void Row(int index, TDetailRow& row) const override;
   std::string RowKey(int index) const override;
   int IndexOfKey(const std::string& key) const override;
+  std::string AliasText(int) const override { return {}; }
+  bool Aliases() const override { return false; }
 
  protected:
   std::vector<std::string> Headers() const override;
@@ -169,6 +178,8 @@ class TSiteList : public TDetailList {
   int FindPrefix(const std::string& text, int from) const override;
   std::string RowKey(int index) const override;
   int IndexOfKey(const std::string& key) const override { return m_report->IndexOfName(key); }
+  std::string BrowseAddress(int index) const override;
+  bool Browses() const override { return true; }
 
  protected:
   std::vector<std::string> Headers() const override;
@@ -196,6 +207,9 @@ class THitList : public TDetailList {
   void MakeColumns(TZuzColumns& columns) const override;
   int Count() const override { return int(m_order.size()); }
   void Row(int index, TDetailRow& row) const override;
+  std::string BrowseAddress(int index) const override;
+  std::string AliasText(int index) const override;
+  bool Browses() const override { return true; }
 
  protected:
   std::vector<std::string> Headers() const override;

@@ -1,11 +1,18 @@
 #include "ui/summary/DetailView.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QWidget>
 #include <algorithm>
 
 #include "app/Palettes.h"
+#include "app/Prompts.h"
 #include "app/Settings.h"
+#include "app/VexaCommands.h"
+#include "documents/AdvHTMLs.h"
+#include "platform/Processes.h"
 #include "ui/summary/DetailLists.h"
+#include "ui/widgets/UiText.h"
 #include "ui/widgets/ZuzLook.h"
 
 namespace {
@@ -56,6 +63,50 @@ TDetailView::TDetailView(QWidget* parent) : TZuzView(parent) {
     index = found;
     return true;
   };
+}
+
+void TDetailView::SetCommands(TVexaCommands* application, TPrompts* prompts) {
+  m_app = application;
+  m_prompts = prompts;
+  if (!m_rowMenu) BuildRowMenu();
+}
+
+void TDetailView::BuildRowMenu() {
+  m_rowMenu = new QMenu(this);
+  m_browse = m_rowMenu->addAction(QStringLiteral("Browse"));
+  m_alias = m_rowMenu->addAction(QStringLiteral("Add to Alias..."));
+  OnContextMenu = [this](QPoint global) {
+    PrepareRowMenu();
+    if (m_browse->isVisible() || m_alias->isVisible()) m_rowMenu->popup(global);
+  };
+  connect(m_browse, &QAction::triggered, this, [this] {
+    if (m_menuAddress.empty() || !m_prompts) return;
+    // Only a web or FTP address goes to the desktop's handler.
+    const std::string address = SafeLinkAddress(m_menuAddress);
+    if (!platform::OpenWithDefaultHandler(address))
+      m_prompts->ShowError("Vexa", "Unable to open '" + address + "'.");
+  });
+  connect(m_alias, &QAction::triggered, this, [this] {
+    if (m_menuAlias.empty() || !m_app) return;
+    try {
+      m_app->ShowQuickAlias(m_menuAlias);
+    } catch (const std::exception& error) {
+      m_app->HandleException(error);
+    }
+  });
+}
+
+void TDetailView::PrepareRowMenu() {
+  if (!m_rowMenu) return;
+  const int selected = m_list ? Selected() : -1;
+  m_menuAddress = selected >= 0 ? m_list->BrowseAddress(selected) : std::string();
+  m_menuAlias = selected >= 0 ? m_list->AliasText(selected) : std::string();
+  m_browse->setVisible(m_list && m_list->Browses());
+  m_browse->setEnabled(!m_menuAddress.empty());
+  m_browse->setText(m_menuAddress.empty() ? QStringLiteral("Browse")
+                                          : MenuCaption("Browse: " + m_menuAddress));
+  m_alias->setVisible(m_list && m_list->Aliases());
+  m_alias->setEnabled(!m_menuAlias.empty());
 }
 
 void TDetailView::SetList(TDetailList* list) {

@@ -1,28 +1,22 @@
 #include "ui/summary/SummaryWindow.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "activity/Sites.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
 #include "app/VexaCommands.h"
 #include "core/AdvDates.h"
-#include "documents/AdvHTMLs.h"
 #include "engine/Monitors.h"
-#include "platform/Processes.h"
 #include "ui/dialogs/ViewExport.h"
 #include "ui/status/StatusImages.h"
 #include "ui/summary/DetailView.h"
 #include "ui/widgets/HTMLLabel.h"
-#include "ui/widgets/UiText.h"
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzLook.h"
 
@@ -73,26 +67,7 @@ void TfrmSummary::BuildControls() {
   m_view->OnLink = [this](int, const std::string& link) { OpenLink(link); };
   m_view->OnDblClick = [this](int) { GoDown(); };
 
-  m_rowMenu = new QMenu(this);
-  m_browse = m_rowMenu->addAction(QStringLiteral("Browse"));
-  m_alias = m_rowMenu->addAction(QStringLiteral("Add to Alias..."));
-  m_view->OnContextMenu = [this](QPoint global) {
-    PrepareRowMenu();
-    if (!m_menuKey.empty()) m_rowMenu->popup(global);
-  };
-  connect(m_browse, &QAction::triggered, this, [this] {
-    const int index = m_pages.Sites().IndexOfKey(m_menuKey);
-    const TSite* site = m_pages.Page() == TPage::Sites ? m_pages.Sites().Site(index) : nullptr;
-    if (!site) return;
-    // Only a web or FTP address is handed to the desktop.
-    const std::string address = SafeLinkAddress(site->SiteURL());
-    if (!platform::OpenWithDefaultHandler(address))
-      m_prompts.ShowError(kCaption, "Unable to open '" + address + "'.");
-  });
-  connect(m_alias, &QAction::triggered, this, [this] {
-    if (!m_menuKey.empty() && m_pages.Page() != TPage::Sessions)
-      RunGuarded([&] { m_app.ShowQuickAlias(m_menuKey); });
-  });
+  m_view->SetCommands(&m_app, &m_prompts);
 
   connect(m_up, &QAbstractButton::clicked, this, [this] { GoUp(); });
   connect(m_down, &QAbstractButton::clicked, this, [this] { GoDown(); });
@@ -236,20 +211,6 @@ void TfrmSummary::SetBars(bool on) {
   m_app.Settings().SetShowBars(on);
   if (m_bars->isChecked() != on) m_bars->setChecked(on);
   RefreshSummary();
-}
-
-void TfrmSummary::PrepareRowMenu() {
-  const int selected = m_view->Selected();
-  m_menuKey = selected >= 0 ? m_view->List()->RowKey(selected) : std::string();
-  const bool sites = m_pages.Page() == TPage::Sites;
-  m_browse->setVisible(sites);
-  m_browse->setEnabled(sites && !m_menuKey.empty());
-  if (sites && !m_menuKey.empty()) {
-    const TSite* site = m_pages.Sites().Site(selected);
-    m_browse->setText(MenuCaption("Browse: " + site->SiteURL()));
-  }
-  m_alias->setVisible(m_pages.Page() != TPage::Sessions);
-  m_alias->setEnabled(!m_menuKey.empty());
 }
 
 void TfrmSummary::StoreLayout() {

@@ -2,7 +2,7 @@
 // engine has gathered: all users, then one user's sessions, then one
 // session's sites (SummaryPages.h has the rules), with the header line, Up
 // and Down, the bar chart toggle of the users page, e-mail and export of
-// the shown page, and the row menus (add to alias, browse a site).
+// the shown page, and the row menus of its lists (TDetailView).
 //
 // Created on first use and destroyed when closed; the desktop windows
 // refresh it with every display refresh while it is open. Its geometry is
@@ -21,9 +21,7 @@
 #include "ui/summary/SummaryPages.h"
 
 class QAbstractButton;
-class QAction;
 class QCheckBox;
-class QMenu;
 class TDetailView;
 class THTMLLabel;
 class TPrompts;
@@ -66,11 +64,6 @@ class TfrmSummary : public QWidget {
   QAbstractButton* DownButton() const { return m_down; }
   QAbstractButton* EmailButton() const { return m_email; }
   QCheckBox* BarsBox() const { return m_bars; }
-  QMenu* RowMenu() const { return m_rowMenu; }
-  // Sets the row menu's entries for the selected row, as opening it does.
-  void PrepareRowMenu();
-  QAction* BrowseAction() const { return m_browse; }
-  QAction* AliasAction() const { return m_alias; }
   // Set when the report folder of e-mails is not the runtime folder (tests).
   TViewMailer& Mailer() { return m_mailer; }
 
@@ -91,7 +84,6 @@ class TfrmSummary : public QWidget {
   TSummaryPages::TPage m_shownPage = TSummaryPages::TPage::Users;
   bool m_pageShown = false;  // the view holds a page's columns
   std::unique_ptr<TZuzImageList> m_images;
-  std::string m_menuKey;  // the row the menu was opened on
 
   THTMLLabel* m_header = nullptr;
   QAbstractButton* m_up = nullptr;
@@ -101,7 +93,4 @@ class TfrmSummary : public QWidget {
   QAbstractButton* m_options = nullptr;
   QCheckBox* m_bars = nullptr;
   TDetailView* m_view = nullptr;
-  QMenu* m_rowMenu = nullptr;
-  QAction* m_browse = nullptr;
-  QAction* m_alias = nullptr;
 };

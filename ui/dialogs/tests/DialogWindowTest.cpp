@@ -31,7 +31,11 @@ struct TDialogWorld : TSummaryWorld {
         Asked.push_back(line + " [" + std::to_string(pre) + "]");
         return Answer;
       }};
-  ~TDialogWorld() { Dialogs.CloseAll(); }
+  ~TDialogWorld() {
+    Dialogs.CloseAll();
+    // Dialogs that closed themselves go at the next turn of the loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 
   TdlgDetails* Show(TDetailKind kind, const std::string& name, int index) {
     TdlgDetails* dialog = Dialogs.ShowDetail(kind, name, index);

@@ -69,6 +69,7 @@ class ViewMailSmtpTest : public QObject {
     const std::string message = server.Message(1);
     runner->Terminate();
     dialogs.CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(!message.empty(), "no message arrived");
     QVERIFY2(message.find("Subject: Internet Activity") != std::string::npos, message.c_str());
     QVERIFY(server.Envelope(1).find("boss@x.test") != std::string::npos);

@@ -157,15 +157,28 @@ class SummaryWindowTest : public QObject {
     TOpenSummary w;
     w.Form->OpenLink("bob");
     w.Form->OpenLink(std::to_string(w.Form->Pages().Sessions().Session(0)->Start()));
-    w.Form->PrepareRowMenu();
-    QVERIFY(!w.Form->BrowseAction()->isEnabled());  // no row
-    w.View().Select(0);
-    w.View().Focus(0);
-    w.Form->PrepareRowMenu();
-    QVERIFY(w.Form->BrowseAction()->isEnabled());
-    QCOMPARE(w.Form->BrowseAction()->text(), QString("Browse: http://www.b.com"));
-    w.Form->AliasAction()->trigger();
+    TDetailView& view = w.View();
+    view.PrepareRowMenu();
+    QVERIFY(view.BrowseAction()->isVisible());
+    QVERIFY(!view.BrowseAction()->isEnabled());  // no row
+    view.Select(0);
+    view.Focus(0);
+    view.PrepareRowMenu();
+    QVERIFY(view.BrowseAction()->isEnabled());
+    QCOMPARE(view.BrowseAction()->text(), QString("Browse: http://www.b.com"));
+    view.AliasAction()->trigger();
     QCOMPARE(w.App.Commands.back(), std::string("ShowQuickAlias:www.b.com"));
+    // Sessions have neither entry; users only the alias.
+    w.Form->GoUp();
+    view.PrepareRowMenu();
+    QVERIFY(!view.BrowseAction()->isVisible() && !view.AliasAction()->isVisible());
+    w.Form->GoUp();
+    view.Select(0);
+    view.Focus(0);
+    view.PrepareRowMenu();
+    QVERIFY(!view.BrowseAction()->isVisible());
+    view.AliasAction()->trigger();
+    QCOMPARE(w.App.Commands.back(), std::string("ShowQuickAlias:ann"));
   }
 
   void ClosingStoresItsLayout() {
