@@ -21,12 +21,12 @@
 #include "app/StatusFeed.h"
 #include "app/VexaWindows.h"
 #include "ui/desktop/QtPrompts.h"
+#include "ui/summary/SummaryWindow.h"
 
 class TSplashScreen;
 class TVexaCommands;
 class TVexaDialogs;
 class TfrmStatus;
-class TfrmSummary;
 class TStatusTray;
 
 class TDesktopWindows : public QObject, public TVexaWindows {

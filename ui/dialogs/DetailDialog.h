@@ -65,6 +65,8 @@ class TdlgDetails : public QWidget, public TDetailWindow {
   bool ClosedItself() const { return m_closing; }
   // Exports the shown list to a file the user picks.
   void ExportDetail();
+  // What mails the views (tests point its report folder elsewhere).
+  TViewMailer& Mailer() { return m_mailer; }
 
  protected:
   // Shows the entry at the family's current index; false when there is
@@ -90,7 +92,6 @@ class TdlgDetails : public QWidget, public TDetailWindow {
   QVBoxLayout& Panel() const { return *m_panel; }
   TVexaCommands& App() const { return m_context.Application; }
   TPrompts& Prompts() const { return m_context.Prompts; }
-  TViewMailer& Mailer() { return m_mailer; }
   void RunGuarded(const std::function<void()>& command);
 
   void closeEvent(QCloseEvent* event) override;

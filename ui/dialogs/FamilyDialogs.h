@@ -8,6 +8,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include "monitor/VexaIssues.h"
 #include "ui/dialogs/DetailDialog.h"
 #include "ui/dialogs/DetailRules.h"
 #include "ui/summary/DetailLists.h"

@@ -16,6 +16,7 @@
 #include "ui/dialogs/ViewMail.h"
 #include "ui/summary/DetailLists.h"
 #include "ui/summary/tests/SummaryWorld.h"
+#include "ui/widgets/Markup.h"
 #include "ui/widgets/ZuzColumns.h"
 #include "ui/widgets/tests/WidgetTests.h"
 

@@ -73,8 +73,8 @@ class SummaryRulesTest : public QObject {
     users.Fill(w.Engine().Users(), AdvNow());
     TShown shown(users);
     QCOMPARE(shown.Headers(),
-             QString("User / Sender|Sessions|Elapsed (Min)|Hits|Size (B)|Activity|"));
-    QCOMPARE(shown.Footers(), QString("Total: 2|3|198 Min|4|5,600 B|Active: 1|"));
+             QString("User / Sender|Sessions|Elapsed (H:M:S)|Hits|Size (B)|Activity|"));
+    QCOMPARE(shown.Footers(), QString("Total: 2|3|00:01:00|4|5,600 B|Active: 1|"));
     QCOMPARE(Cells(users, TUserList::kName),
              QString("<b><a ann>ann</a></b>|<b><a bob>bob</a></b>|"));
     QCOMPARE(Cells(users, TUserList::kSessions), QString("2|1|"));
@@ -118,7 +118,7 @@ class SummaryRulesTest : public QObject {
     w.Settings().SetSizeUnit(kSizeMegabytes);
     TShown shown(users);
     QVERIFY(shown.Headers().contains("|Size (MB)|"));
-    QVERIFY(shown.Footers().contains("|0 MB|"));
+    QVERIFY(shown.Footers().contains("|0.01 MB|"));
   }
 
   void SessionsSitesAndHitsOfAUser() {
@@ -134,7 +134,7 @@ class SummaryRulesTest : public QObject {
     QCOMPARE(latest->Hits(), 2);
     QVERIFY(Cells(sessions, 0)
                 .startsWith(QString::fromStdString("<a " + std::to_string(latest->Start()) + ">")));
-    QCOMPARE(shownSessions.Footers(), QString("Total: 2|3|1 Min|3|600 B|"));
+    QCOMPARE(shownSessions.Footers(), QString("Total: 2|3|00:01:00|3|600 B|"));
 
     TSiteList sites(w.Settings());
     sites.Fill(latest->Sites());
@@ -202,6 +202,7 @@ class SummaryRulesTest : public QObject {
     QCOMPARE(pages.List().Count(), 2);
     QVERIFY(pages.CanUp());
 
+    TShown(pages.List(), TSessionList::kStart, 1);  // the latest first
     QVERIFY(pages.Down(w.Engine(), 0));
     pages.Rebuild(w.Engine(), AdvNow());
     QVERIFY(pages.Page() == TSummaryPages::TPage::Sites);

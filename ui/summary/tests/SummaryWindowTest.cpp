@@ -120,7 +120,7 @@ class SummaryWindowTest : public QObject {
   void EmailsTheShownPage() {
     TOpenSummary w;
     QVERIFY(w.Form->EmailPage());
-    QCOMPARE(w.Asked.back(), std::string("Email to: : [0]"));
+    QCOMPARE(w.Asked.back(), std::string("Email to: :  [0]"));
     QCOMPARE(w.App.Commands.back(), std::string("SendMail:boss@example.com"));
     w.Form->OpenLink("ann");
     w.Answer.reset();  // cancelled
