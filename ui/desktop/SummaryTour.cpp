@@ -70,8 +70,14 @@ bool SummaryTourStep(int step, TVexa& app, TDesktopWindows& windows,
     case 2:
       if (!summary) return false;
       save(summary->grab(), "summary-sessions.png");
-      if (summary->Pages().Sessions().Count() > 0)
-        summary->OpenLink(std::to_string(summary->Pages().Sessions().Session(0)->Start()));
+      // The session with the most sites.
+      if (const TSessionList& sessions = summary->Pages().Sessions(); sessions.Count() > 0) {
+        int best = 0;
+        for (int i = 1; i < sessions.Count(); ++i)
+          if (sessions.Session(i)->Sites().Count() > sessions.Session(best)->Sites().Count())
+            best = i;
+        summary->OpenLink(std::to_string(sessions.Session(best)->Start()));
+      }
       return true;
     case 3:
       if (!summary) return false;

@@ -2,8 +2,8 @@
 // dialogs, one step per call (the tour's timer gives the windows time to
 // paint between steps):
 //   summary-users.png, summary-sessions.png, summary-sites.png   the three
-//                         pages, down through the busiest user's latest
-//                         session
+//                         pages, down through the busiest user's session
+//                         with the most sites
 //   dialog-alert.png      an alerts dialog, with the hits behind the alert
 //                         when an alert has stored hits
 //   dialog-user.png       a users dialog with its hourly chart

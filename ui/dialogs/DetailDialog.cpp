@@ -88,7 +88,7 @@ TdlgDetails::TdlgDetails(const TDetailContext& context, const std::string& name)
   layout->addWidget(m_heading);
   layout->addLayout(m_panel, 1);
   layout->addWidget(m_view, 1);
-  resize(620, 420);
+  resize(760, 460);
   TWidgetLayout position(*this);
   App().Settings().RestorePosition(position, m_name);
 }

@@ -128,6 +128,11 @@ TUser* TUsersDetail::Resolve(const TMonitor& engine) {
   return user;
 }
 
+void TUsersDetail::Choose(int index) {
+  Position.Index = index;
+  m_user.clear();
+}
+
 void TUsersDetail::Next(const TMonitor& engine) {
   Step(
       Position, [&] { return Count(engine); }, true);
@@ -177,6 +182,11 @@ TAlert* TAlertsDetail::Resolve(const TMonitor& engine) {
   TAlert* alert = group->Alert(Position.Index);
   m_alert = TAdvRef<TAlert>::Share(alert);
   return alert;
+}
+
+void TAlertsDetail::Choose(int index) {
+  Position.Index = index;
+  m_alert.Reset();
 }
 
 void TAlertsDetail::Next(const TMonitor& engine) {
@@ -240,6 +250,12 @@ TVexaIssue* TIssuesDetail::Resolve(const TMonitor& engine) {
   m_noInputs = IsNoInputs(engine, *issue);
   m_title = m_noInputs ? std::string() : issue->Title();
   return issue;
+}
+
+void TIssuesDetail::Choose(int index) {
+  Position.Index = index;
+  m_title.clear();
+  m_noInputs = false;
 }
 
 void TIssuesDetail::Next(const TMonitor& engine) {

@@ -53,6 +53,9 @@ class TUsersDetail {
  public:
   TDetailPosition Position;
 
+  // Shows entry `index` (-1: the first) next, whatever was shown before.
+  void Choose(int index);
+
   // The list a name selects: "Active Users" the active list, any other the
   // idle list.
   static const TUserReport& ListOf(const TMonitor& engine, const std::string& name);
@@ -75,6 +78,9 @@ class TAlertsDetail {
  public:
   TDetailPosition Position;
 
+  // Shows entry `index` (-1: the first) next, whatever was shown before.
+  void Choose(int index);
+
   TAlert* Resolve(const TMonitor& engine);
   int Count(const TMonitor& engine) const;
   void Next(const TMonitor& engine);
@@ -96,6 +102,9 @@ class TAlertsDetail {
 class TIssuesDetail {
  public:
   TDetailPosition Position;
+
+  // Shows entry `index` (-1: the first) next, whatever was shown before.
+  void Choose(int index);
 
   TVexaIssue* Resolve(const TMonitor& engine);
   int Count(const TMonitor& engine) const;

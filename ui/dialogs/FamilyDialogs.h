@@ -25,7 +25,7 @@ class TdlgFamily : public TdlgDetails {
   }
 
  protected:
-  void SetIndex(int index) override { m_rules.Position.Index = index; }
+  void SetIndex(int index) override { m_rules.Choose(index); }
   void Next() override { m_rules.Next(App().Engine()); }
   void Previous() override { m_rules.Previous(App().Engine()); }
 

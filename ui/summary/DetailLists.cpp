@@ -129,9 +129,9 @@ void TUserList::MakeColumns(TZuzColumns& columns) const {
   columns.Clear();
   AddColumn(columns, "User / Sender", 170, false, true);
   AddColumn(columns, "Sessions", 70, true);
-  AddColumn(columns, "Elapsed", 90, true);
+  AddColumn(columns, "Elapsed", 110, true);
   AddColumn(columns, "Hits", 70, true);
-  AddColumn(columns, "Size", 80, true);
+  AddColumn(columns, "Size", 110, true);
   AddColumn(columns, "Activity", 190, false);
 }
 
@@ -225,9 +225,9 @@ void TSessionList::MakeColumns(TZuzColumns& columns) const {
   columns.Clear();
   AddColumn(columns, "Session Start", 160, false, true);
   AddColumn(columns, "Sites", 60, true);
-  AddColumn(columns, "Elapsed", 90, true);
+  AddColumn(columns, "Elapsed", 110, true);
   AddColumn(columns, "Hits", 70, true);
-  AddColumn(columns, "Size", 80, true);
+  AddColumn(columns, "Size", 110, true);
 }
 
 std::vector<std::string> TSessionList::Headers() const {
@@ -294,8 +294,8 @@ void TSiteList::MakeColumns(TZuzColumns& columns) const {
   columns.Clear();
   AddColumn(columns, "Site / Recipient", 260, false, true);
   AddColumn(columns, "Hits", 70, true);
-  AddColumn(columns, "Size", 80, true);
-  AddColumn(columns, "Last Accessed", 150, false);
+  AddColumn(columns, "Size", 110, true);
+  AddColumn(columns, "Last Accessed", 160, false);
 }
 
 std::vector<std::string> TSiteList::Headers() const {
@@ -359,10 +359,10 @@ const THit* THitList::Hit(int index) const {
 
 void THitList::MakeColumns(TZuzColumns& columns) const {
   columns.Clear();
-  AddColumn(columns, "Initiated", 150, false, true);
-  AddColumn(columns, "Site / Recipient", 200, false);
-  AddColumn(columns, "Resource / Subject", 220, false);
-  AddColumn(columns, "Size", 80, true);
+  AddColumn(columns, "Initiated", 160, false, true);
+  AddColumn(columns, "Site / Recipient", 180, false);
+  AddColumn(columns, "Resource / Subject", 170, false);
+  AddColumn(columns, "Size", 110, true);
   AddColumn(columns, "Profile", 110, false);
 }
 

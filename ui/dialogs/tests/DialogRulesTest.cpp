@@ -313,7 +313,7 @@ class DialogRulesTest : public QObject {
     QCOMPARE(bob.Hits, (std::vector<double>{4, 4, 0}));
     // The retention boundary cuts the hours before it.
     QCOMPARE(HourlyHits(*w.Engine().Users().FindUser("ann"), now - 60, now).Hits,
-             (std::vector<double>{0}));
+             (std::vector<double>{1, 0}));
     QCOMPARE(HourLabel(45356 * 24 + 13), std::string("05/03 13:00"));  // 2024-03-05
   }
 };

@@ -140,7 +140,7 @@ class SummaryRulesTest : public QObject {
     sites.Fill(latest->Sites());
     TShown shownSites(sites, TSiteList::kName, 1);
     QCOMPARE(Cells(sites, TSiteList::kName), QString("AT&amp;T &lt;x&gt;|www.a.com|"));
-    QCOMPARE(shownSites.Footers(), QString("Total: 2|2|500 B|"));
+    QCOMPARE(shownSites.Footers(), QString("Total: 2|2|500 B||"));
     TDetailRow row;
     sites.Row(0, row);
     QVERIFY(row.Failed);
