@@ -21,16 +21,7 @@ namespace {
 using TButton = TdlgDetails::TButton;
 
 struct TDialogWorld : TSummaryWorld {
-  std::vector<std::string> Asked;
-  std::optional<std::string> Answer = std::string("boss@example.com");
-  TVexaDialogs Dialogs{
-      App, Prompts,
-      [this](const std::string& caption, const std::vector<std::string>& choices, int pre) {
-        std::string line = caption + ":";
-        for (const std::string& choice : choices) line += " " + choice;
-        Asked.push_back(line + " [" + std::to_string(pre) + "]");
-        return Answer;
-      }};
+  TVexaDialogs Dialogs{App, Prompts, AddressPrompt()};
   ~TDialogWorld() {
     Dialogs.CloseAll();
     // Dialogs that closed themselves go at the next turn of the loop.

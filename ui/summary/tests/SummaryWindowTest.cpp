@@ -17,8 +17,6 @@
 namespace {
 
 struct TOpenSummary : TSummaryWorld {
-  std::vector<std::string> Asked;  // "Email to:" captions and their choices
-  std::optional<std::string> Answer = std::string("boss@example.com");
   std::unique_ptr<TfrmSummary> Form;
 
   TOpenSummary() {
@@ -26,14 +24,7 @@ struct TOpenSummary : TSummaryWorld {
     Hit("ann", "www.a.com", 30, 100);
     Hit("ann", "AT&T", 1, 300);
     Hit("bob", "www.b.com", 5, 5000);
-    Form = std::make_unique<TfrmSummary>(
-        App, Prompts,
-        [this](const std::string& caption, const std::vector<std::string>& choices, int pre) {
-          std::string line = caption + ":";
-          for (const std::string& choice : choices) line += " " + choice;
-          Asked.push_back(line + " [" + std::to_string(pre) + "]");
-          return Answer;
-        });
+    Form = std::make_unique<TfrmSummary>(App, Prompts, AddressPrompt());
     Form->Mailer().SetReportFolder(vexatest::MakeTempFolder("reports"));
     Form->Open();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));

@@ -4,11 +4,27 @@
 // sites hold real figures.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ui/dialogs/ViewMail.h"
 #include "ui/status/tests/StatusWorld.h"
 
 struct TSummaryWorld : TStatusWorld {
+  // The "Email to:" prompt: each question as "<caption>: <choices> [<the
+  // one preselected>]", answered with Answer (none: cancelled).
+  std::vector<std::string> Asked;
+  std::optional<std::string> Answer = std::string("boss@example.com");
+  TAddressPrompt AddressPrompt() {
+    return [this](const std::string& caption, const std::vector<std::string>& choices, int pre) {
+      std::string line = caption + ":";
+      for (const std::string& choice : choices) line += " " + choice;
+      Asked.push_back(line + " [" + std::to_string(pre) + "]");
+      return Answer;
+    };
+  }
+
   // One hit of `user` to `site` `minutesAgo` minutes before now.
   TUser* Hit(const std::string& user, const std::string& site, double minutesAgo,
              uint32_t size = 1000, bool failed = false, const std::string& resource = "/",
