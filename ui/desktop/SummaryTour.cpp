@@ -9,6 +9,7 @@
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/dialogs/DetailDialog.h"
 #include "ui/dialogs/VexaDialogs.h"
+#include "ui/summary/DetailView.h"
 #include "ui/summary/SummaryWindow.h"
 
 namespace {
@@ -65,6 +66,12 @@ bool SummaryTourStep(int step, TVexa& app, TDesktopWindows& windows,
     case 1:
       if (!summary) return false;
       save(summary->grab(), "summary-users.png");
+      // The bars, sorted by hits, busiest first.
+      summary->SetBars(true);
+      summary->View()->OnColumnClick(3);
+      summary->View()->OnColumnClick(3);
+      save(summary->grab(), "summary-bars.png");
+      summary->SetBars(false);
       summary->OpenLink(BusiestUser(engine));
       return true;
     case 2:

@@ -4,6 +4,7 @@
 //   summary-users.png, summary-sessions.png, summary-sites.png   the three
 //                         pages, down through the busiest user's session
 //                         with the most sites
+//   summary-bars.png      the users page with its bars, sorted by hits
 //   dialog-alert.png      an alerts dialog, with the hits behind the alert
 //                         when an alert has stored hits
 //   dialog-user.png       a users dialog with its hourly chart

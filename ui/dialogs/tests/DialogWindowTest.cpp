@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "classify/Aliases.h"
 #include "monitor/VexaIssues.h"
 #include "testing/TestFiles.h"
 #include "ui/dialogs/FamilyDialogs.h"
@@ -77,6 +78,12 @@ class DialogWindowTest : public QObject {
     TdlgDetails* dialog = w.Show(TDetailKind::Users, "Active Users", 0);
     dialog->Button(TButton::Email)->click();
     QCOMPARE(w.Asked.back(), std::string("Email to: ann: ann [0]"));
+    // With an alias of three patterns, one of them an address: that one is
+    // offered too, and preselected.
+    TAlias* alias = w.Engine().UserNames().FindOrAddAlias("ann");
+    for (const char* pattern : {"ANN-PC", "ann@example.com", "10.0.0.*"}) alias->Add(pattern);
+    dialog->Button(TButton::Email)->click();
+    QCOMPARE(w.Asked.back(), std::string("Email to: ann: ann ann@example.com [1]"));
     QCOMPARE(w.App.Commands.back(), std::string("SendMail:boss@example.com"));
     const std::string folder = vexatest::MakeTempFolder("dialog-export");
     w.Prompts.Texts.push_back(folder + "/ann.html");
