@@ -6,7 +6,9 @@
 //   open_summary       making the window and its first refresh and paint
 //                      (every user filled into the report, sorted by name)
 //   sort_users_hits    a click on the "Hits" header: the sort and the paint
-//   refresh_summary    the refresh of every 500 ms on the users page
+//   refresh_summary    the refresh of every 500 ms on the users page, and
+//                      its two parts: refresh_fill (the report filled from
+//                      the users) and refresh_sort (sorted, shown, painted)
 // Prints one "name value unit" line per figure (medians). Goal: 100 ms for
 // the first two. Run it from a release build:
 //   cmake --preset release && cmake --build --preset release --target SummaryBench
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
   std::printf("lines %lld\nusers %d\nfill %.0f ms\n", (long long)lines,
               app.Engine().Users().Count(), MillisecondsSince(fill));
 
-  std::vector<double> open, sort, refresh;
+  std::vector<double> open, sort, refresh, fillPart, sortPart;
   for (int run = 0; run < 5; ++run) {
     const TClock::time_point t = TClock::now();
     auto form = std::make_unique<TfrmSummary>(app, prompts, TAddressPrompt());
@@ -109,14 +111,25 @@ int main(int argc, char** argv) {
       form->View()->viewport()->repaint();
       sort.push_back(MillisecondsSince(s));
     }
+    form->View()->OnColumnClick(0);  // back to the names, as the window opens
     for (int i = 0; i < 9; ++i) {
       const TClock::time_point r = TClock::now();
       form->RefreshSummary();
       form->View()->viewport()->repaint();
       refresh.push_back(MillisecondsSince(r));
     }
+    for (int i = 0; i < 9; ++i) {
+      const TClock::time_point f = TClock::now();
+      form->Pages().Rebuild(app.Engine(), AdvNow());
+      fillPart.push_back(MillisecondsSince(f));
+      const TClock::time_point s = TClock::now();
+      form->View()->RefreshList();
+      form->View()->viewport()->repaint();
+      sortPart.push_back(MillisecondsSince(s));
+    }
   }
   std::printf("open_summary %.1f ms\nsort_users_hits %.1f ms\nrefresh_summary %.1f ms\n",
               Median(open), Median(sort), Median(refresh));
+  std::printf("refresh_fill %.1f ms\nrefresh_sort %.1f ms\n", Median(fillPart), Median(sortPart));
   return 0;
 }
