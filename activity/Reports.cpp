@@ -1,6 +1,7 @@
 #include "activity/Reports.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/AdvAscii.h"
 #include "monitor/Hits.h"
@@ -106,16 +107,34 @@ void TUserReport::Clear() {
 }
 
 void TUserReport::SortBy(TUserOrder order) {
-  // The refresh sorts every user twice a second by these two: their keys
-  // are taken once per user instead of once per comparison.
-  if (order == TUserOrder::Recent || order == TUserOrder::Name) {
-    const bool recent = order == TUserOrder::Recent;
+  // The refresh sorts every user twice a second, and the summary sorts tens
+  // of thousands of them on a click: a numeric key is taken once per user
+  // instead of once per comparison (the elapsed time walks the sessions).
+  if (order != TUserOrder::Activity) {
     SortByKey<int64_t>(
-        [recent](TAdvObject* x) {
-          return recent ? static_cast<TUser*>(x)->Sessions().LastFinish() : int64_t(0);
+        [order](TAdvObject* x) -> int64_t {
+          const auto* user = static_cast<TUser*>(x);
+          switch (order) {
+            case TUserOrder::Recent: {  // latest first
+              const int64_t finish = user->Sessions().LastFinish();
+              return finish == std::numeric_limits<int64_t>::min()
+                         ? std::numeric_limits<int64_t>::max()
+                         : -finish;
+            }
+            case TUserOrder::Sessions:
+              return user->Sessions().Count();
+            case TUserOrder::Elapsed:
+              return user->TotalElapsed();
+            case TUserOrder::Hits:
+              return user->Hits();
+            case TUserOrder::Size:
+              return user->Size();
+            default:
+              return 0;
+          }
         },
         [](int64_t a, TAdvObject* x, int64_t b, TAdvObject* y) {
-          const int result = -Ascending(a, b);
+          const int result = Ascending(a, b);
           return result != 0 ? result : ByName(static_cast<TUser*>(x), static_cast<TUser*>(y));
         });
     return;

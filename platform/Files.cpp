@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -275,6 +277,29 @@ bool FileExists(const std::string& name) {
 
 bool FileDelete(const std::string& name) {
   return unlink(name.c_str()) == 0 || Fail(errno);
+}
+
+bool CreatePrivateFile(const std::string& folder, const std::string& prefix,
+                       const std::string& suffix, std::string& path) {
+  path.clear();
+  std::string name = folder;
+  if (!name.empty() && name.back() != '/') name += '/';
+  name += prefix + "XXXXXX" + suffix;
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  // mkstemps opens with O_CREAT | O_EXCL and mode 0600 (whatever the umask
+  // allows less), retrying random names until one is free.
+  const int fd = mkstemps(buffer.data(), int(suffix.size()));
+  if (fd < 0) return Fail(errno);
+  if (fchmod(fd, 0600) != 0) {
+    const int error = errno;
+    close(fd);
+    unlink(buffer.data());
+    return Fail(error);
+  }
+  close(fd);
+  path = buffer.data();
+  return true;
 }
 
 bool FileRename(const std::string& from, const std::string& to) {

@@ -109,6 +109,13 @@ bool PathIdentity(const std::string& path, TFileIdentity& identity);
 bool FileExists(const std::string& name);
 // Removes the file; false on failure (ENOENT included).
 bool FileDelete(const std::string& name);
+// Creates a new, empty file that only this user may read or write (mode
+// 0600) in `folder`, named `prefix` + random characters + `suffix`, and
+// sets `path` to it. Never opens an existing file or follows a link, so a
+// file planted under a guessed name in a shared folder cannot be taken
+// over. False (and `path` empty) on failure.
+bool CreatePrivateFile(const std::string& folder, const std::string& prefix,
+                       const std::string& suffix, std::string& path);
 // Renames `from` to `to`, replacing `to` atomically when it exists.
 bool FileRename(const std::string& from, const std::string& to);
 // Gives the file `existing` a second name `link` (a hard link); fails when

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -122,6 +123,27 @@ TEST(FileSystem, ListFolderTellsFilesFromSubFolders) {
   std::string error;
   EXPECT_FALSE(platform::ListFolder(folder + "/missing", entries, &error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(FileSystem, PrivateFilesGetFreshRandomNamesOnlyTheUserMayRead) {
+  const std::string folder = vexatest::MakeTempFolder("private");
+  std::string first, second;
+  ASSERT_TRUE(platform::CreatePrivateFile(folder, "vexa-", ".txt", first));
+  ASSERT_TRUE(platform::CreatePrivateFile(folder + "/", "vexa-", ".txt", second));
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0) << path;
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(path.rfind(folder + "/vexa-", 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - 4), ".txt");
+  }
+  std::string none = "x";
+  EXPECT_FALSE(platform::CreatePrivateFile(folder + "/missing", "vexa-", ".txt", none));
+  EXPECT_TRUE(none.empty());
+  EXPECT_NE(platform::TakeLastError().Code, 0);
 }
 
 }  // namespace

@@ -9,11 +9,16 @@
 #include "app/Settings.h"
 #include "app/VexaCommands.h"
 #include "engine/Monitors.h"
+#include "monitor/VexaIssues.h"
 #include "platform/Processes.h"
 #include "ui/desktop/Artwork.h"
 #include "ui/desktop/SplashScreen.h"
+#include "ui/dialogs/VexaDialogs.h"
+#include "ui/status/StatusIcons.h"
+#include "ui/status/StatusRows.h"
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
+#include "ui/summary/SummaryWindow.h"
 #include "ui/widgets/UiText.h"
 
 namespace {
@@ -58,6 +63,7 @@ void TDesktopWindows::Started(TVexaCommands& application, bool anyInputEnabled) 
   m_hasTray = QSystemTrayIcon::isSystemTrayAvailable();
   m_status = std::make_unique<TfrmStatus>(application, *m_prompts);
   m_tray = std::make_unique<TStatusTray>(application, m_status.get());
+  m_dialogs = std::make_unique<TVexaDialogs>(application, *m_prompts, QtAddressPrompt());
   m_tray->OnMessageClicked = [this] {
     if (!m_application) return;
     // The alert the notification told of, while it is still listed.
@@ -108,12 +114,14 @@ void TDesktopWindows::Refresh(TVexaCommands& application, bool alertRaised) {
     m_status->Open();
   else if (m_status->IsOpen())
     m_status->Refresh();
+  if (m_summary && m_summary->isVisible()) m_summary->RefreshSummary();
+  if (m_dialogs) m_dialogs->RefreshAll();
 }
 
 bool TDesktopWindows::ShowsUserReports() const {
   // Building the active and idle users (tens of thousands on a busy proxy)
   // is most of a refresh: only while the status window shows them.
-  return m_status && m_status->IsOpen();
+  return (m_status && m_status->IsOpen()) || (m_dialogs && m_dialogs->ShowsUsers());
 }
 
 void TDesktopWindows::Notify(TVexaCommands& application) {
@@ -153,6 +161,42 @@ void TDesktopWindows::ShowStatusWindow() {
   if (m_status) m_status->Open();
 }
 
+void TDesktopWindows::ShowSummary(const std::string& name) {
+  if (!m_application) return;
+  if (!m_summary) {
+    m_summary = new TfrmSummary(*m_application, *m_prompts, QtAddressPrompt());
+    m_summary->setAttribute(Qt::WA_DeleteOnClose, true);
+  }
+  m_summary->Open(name);
+}
+
+void TDesktopWindows::ShowDetails(int kind, const std::string& name, int selected) {
+  if (!m_dialogs || kind < 0 || kind > 2) return;
+  // The users dialog reads the user lists, which the engine builds only
+  // while something shows them.
+  if (kind == 0 && !ShowsUserReports()) {
+    m_application->Engine().SetUserReports(true);
+    m_application->Engine().RefreshStatus();
+  }
+  m_dialogs->ShowDetail(TDetailKind(kind), name, selected);
+}
+
+void TDesktopWindows::ShowLatestAlert(TAlert* alert) {
+  if (!m_application) return;
+  TMonitor& engine = m_application->Engine();
+  if (engine.Issues().CountToShow() > 0 || !alert) {
+    const TLatestAlertTarget target = LatestAlertTarget(engine);
+    if (target.Kind == TLatestAlertTarget::TKind::Issues)
+      ShowDetails(2, std::string(kInputIssuesName), -1);
+    else if (target.Kind == TLatestAlertTarget::TKind::Alert)
+      ShowDetails(1, target.Group, target.Position);
+    return;
+  }
+  // The alert's own group, while it still lists the alert.
+  if (const TGroup* group = engine.Groups().FindGroup(alert->Name()))
+    if (const int at = group->IndexOf(alert); at >= 0) ShowDetails(1, group->Name(), at);
+}
+
 void TDesktopWindows::ShowAbout() {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
                   QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
@@ -181,9 +225,13 @@ void TDesktopWindows::ShowHelp() {
 
 void TDesktopWindows::StorePositions(TSettings& settings) {
   if (m_status) m_status->StorePosition(settings);
+  if (m_summary) m_summary->StoreLayout();
 }
 
 void TDesktopWindows::CloseWindows() {
+  if (m_dialogs) m_dialogs->CloseAll();
+  m_dialogs.reset();
+  delete m_summary.data();
   m_tray.reset();
   m_status.reset();
   m_splash.reset();

@@ -21,9 +21,11 @@
 #include "app/StatusFeed.h"
 #include "app/VexaWindows.h"
 #include "ui/desktop/QtPrompts.h"
+#include "ui/summary/SummaryWindow.h"
 
 class TSplashScreen;
 class TVexaCommands;
+class TVexaDialogs;
 class TfrmStatus;
 class TStatusTray;
 
@@ -54,6 +56,9 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void Refresh(TVexaCommands& application, bool alertRaised) override;
   bool ShowsUserReports() const override;
   void ShowStatusWindow() override;
+  void ShowSummary(const std::string& name) override;
+  void ShowLatestAlert(TAlert* alert) override;
+  void ShowDetails(int kind, const std::string& name, int selected) override;
   void ShowAbout() override;
   void ShowHelp() override;
   void StorePositions(TSettings& settings) override;
@@ -62,6 +67,9 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   // The status window and the notification icon, once started; null before.
   TfrmStatus* StatusWindow() const { return m_status.get(); }
   TStatusTray* Tray() const { return m_tray.get(); }
+  // The summary window while it is open; the detail dialogs once started.
+  TfrmSummary* SummaryWindow() const { return m_summary.data(); }
+  TVexaDialogs* Dialogs() const { return m_dialogs.get(); }
   // The texts of the desktop notifications shown so far (title and text).
   const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
 
@@ -84,6 +92,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   TVexaCommands* m_application = nullptr;
   std::unique_ptr<TfrmStatus> m_status;
   std::unique_ptr<TStatusTray> m_tray;
+  QPointer<TfrmSummary> m_summary;  // destroys itself when closed
+  std::unique_ptr<TVexaDialogs> m_dialogs;
   bool m_hasTray = false;
   TStatusFeed m_feed;
   std::vector<std::string> m_notifications;

@@ -15,6 +15,7 @@
 #include "monitor/VexaIssues.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
+#include "ui/desktop/SummaryTour.h"
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzTrayIcon.h"
@@ -92,6 +93,12 @@ void TScreenshotTour::Step() {
       break;
     }
     default:
+      if (SummaryTourStep(
+              m_step - 5, app, windows,
+              [this](const QPixmap& picture, const std::string& name) { Save(picture, name); })) {
+        ++m_step;
+        return;
+      }
       m_timer.stop();
       app.Shutdown();
       return;

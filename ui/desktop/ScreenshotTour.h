@@ -6,6 +6,7 @@
 //   status-suspended.png  the same while monitoring is suspended
 //   tray-menu.png         the screen's corner with the notification icon and
 //                         its menu open
+//   the summary window's pages and the detail dialogs (SummaryTour.h)
 // and then shuts the program down. It only reads the windows and gives the
 // commands a user would.
 //

@@ -23,6 +23,7 @@
 #include "testing/TestFiles.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
+#include "ui/dialogs/VexaDialogs.h"
 #include "ui/status/StatusRows.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzView.h"
@@ -89,13 +90,30 @@ class DesktopProgramTest : public QObject {
     TDesktopHome home;
     TProgram run;
     QVERIFY(run.Program->Start());
-    run.App().ShowSummary();
     run.App().ShowOptions();
-    QCOMPARE(int(run.Prompts.Asked.size()), 2);
+    QCOMPARE(int(run.Prompts.Asked.size()), 1);
     QCOMPARE(QString::fromStdString(run.Prompts.Asked[0]),
-             QStringLiteral("Inform: Vexa 2.2: The summary window is not available yet in this "
+             QStringLiteral("Inform: Vexa 2.2: The options dialog is not available yet in this "
                             "version of Vexa."));
     run.Program->Finish();
+  }
+
+  void SummaryAndDetailDialogsOpenAndCloseWithTheProgram() {
+    TDesktopHome home;
+    TProgram run;
+    QVERIFY(run.Program->Start());
+    TDesktopWindows& windows = run.Program->Windows();
+    run.App().ShowSummaryFor("nobody");
+    QVERIFY(windows.SummaryWindow() && windows.SummaryWindow()->isVisible());
+    // No input is enabled: the engine lists its "No Inputs" issue, which
+    // the latest-alert command shows.
+    run.App().RefreshViews();
+    run.App().ShowLatestAlert(nullptr);
+    QVERIFY(windows.Dialogs()->Find(TVexaCommands::TDetailKind::Issues, "Input Issues"));
+    run.App().RefreshViews();  // refreshes both
+    QVERIFY(run.Prompts.Asked.empty());
+    QCOMPARE(run.Program->Finish(), 0);
+    QVERIFY(!windows.SummaryWindow());
   }
 
   void ShutdownEndsTheLoopAndSaves() {
