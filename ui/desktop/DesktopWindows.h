@@ -2,13 +2,14 @@
 // TVexaWindows. It shows the splash screen during start-up, then owns the
 // controller's parts: the notification icon with its menu, the status
 // window, the desktop notifications of new alerts, the about box and the
-// help; every question and message goes through its TPrompts.
+// help, the options dialog and the "Send an Email" dialog; every question
+// and message goes through its TPrompts.
 //
 // The controller's 100 ms timer lives in TDesktopProgram, which drives the
 // application object's Tick from Qt's event loop; this object only answers
 // the application's calls. Windows of later families (summary,
-// configuration, options, detail dialogs) say plainly that they are not
-// available yet.
+// configuration, detail dialogs) say plainly that they are not available
+// yet.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -24,6 +25,7 @@
 
 class TSplashScreen;
 class TVexaCommands;
+class TfrmOptions;
 class TfrmStatus;
 class TStatusTray;
 
@@ -56,12 +58,17 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void ShowStatusWindow() override;
   void ShowAbout() override;
   void ShowHelp() override;
+  void ShowOptions() override;
+  void SendMail(const std::string& address, const std::string& subject,
+                const std::string& body) override;
   void StorePositions(TSettings& settings) override;
   void CloseWindows() override;
 
   // The status window and the notification icon, once started; null before.
   TfrmStatus* StatusWindow() const { return m_status.get(); }
   TStatusTray* Tray() const { return m_tray.get(); }
+  // The options dialog while it is open; null otherwise.
+  TfrmOptions* OptionsWindow() const { return m_options.data(); }
   // The texts of the desktop notifications shown so far (title and text).
   const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
 
@@ -75,6 +82,9 @@ class TDesktopWindows : public QObject, public TVexaWindows {
 
  private:
   void Notify(TVexaCommands& application);
+  // The settings' font (when installed) and palette for the windows made
+  // from now on.
+  static void ApplyLook(const TSettings& settings);
 
   TQtPrompts m_qtPrompts;
   TPrompts* m_prompts = &m_qtPrompts;
@@ -84,6 +94,7 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   TVexaCommands* m_application = nullptr;
   std::unique_ptr<TfrmStatus> m_status;
   std::unique_ptr<TStatusTray> m_tray;
+  QPointer<TfrmOptions> m_options;  // deletes itself when closed
   bool m_hasTray = false;
   TStatusFeed m_feed;
   std::vector<std::string> m_notifications;

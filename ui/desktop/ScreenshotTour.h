@@ -6,6 +6,9 @@
 //   status-suspended.png  the same while monitoring is suspended
 //   tray-menu.png         the screen's corner with the notification icon and
 //                         its menu open
+//   options-<page>.png    every page of the options dialog
+//   email-settings.png    the e-mail settings dialog
+//   send-email.png        the "Send an Email" dialog with a view's text
 // and then shuts the program down. It only reads the windows and gives the
 // commands a user would.
 //
@@ -14,19 +17,25 @@
 
 #include <QObject>
 #include <QTimer>
+#include <memory>
 #include <string>
 
 class TDesktopProgram;
+class TdlgEmailSettings;
+class TdlgSmtp;
 
 class TScreenshotTour : public QObject {
   Q_OBJECT
 
  public:
   TScreenshotTour(TDesktopProgram& program, std::string folder);
+  ~TScreenshotTour() override;
   void Start();
 
  private:
   void Step();
+  // The options dialog's pictures, one step at a time; false when done.
+  bool OptionsStep(int step);
   bool DayShown() const;
   void Save(const QPixmap& picture, const std::string& name);
 
@@ -35,4 +44,6 @@ class TScreenshotTour : public QObject {
   QTimer m_timer;
   int m_step = 0;
   int m_waits = 0;
+  std::unique_ptr<TdlgEmailSettings> m_emailDialog;
+  std::unique_ptr<TdlgSmtp> m_smtpDialog;
 };

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "alerts/Alerts.h"
+#include "alerts/Extensions.h"
 #include "app/Settings.h"
 #include "app/Vexas.h"
 #include "engine/Monitors.h"
@@ -23,6 +24,7 @@
 #include "testing/TestFiles.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
+#include "ui/options/OptionsWindow.h"
 #include "ui/status/StatusRows.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzView.h"
@@ -90,11 +92,30 @@ class DesktopProgramTest : public QObject {
     TProgram run;
     QVERIFY(run.Program->Start());
     run.App().ShowSummary();
-    run.App().ShowOptions();
+    run.App().ShowConfiguration();
     QCOMPARE(int(run.Prompts.Asked.size()), 2);
     QCOMPARE(QString::fromStdString(run.Prompts.Asked[0]),
              QStringLiteral("Inform: Vexa 2.2: The summary window is not available yet in this "
                             "version of Vexa."));
+    run.Program->Finish();
+  }
+
+  void OptionsOpenOnceAndTheirExtensionsReachTheStatusMenu() {
+    TDesktopHome home;
+    TProgram run;
+    QVERIFY(run.Program->Start());
+    TDesktopWindows& windows = run.Program->Windows();
+    run.App().ShowOptions();
+    TfrmOptions* options = windows.OptionsWindow();
+    QVERIFY(options);
+    QVERIFY(options->isVisible());
+    run.App().ShowOptions();
+    QCOMPARE(windows.OptionsWindow(), options);
+    options->Model().Extensions().Add(new TExecutableExtension("Ping", "ping %1"));
+    QVERIFY(options->Ok());
+    QTRY_VERIFY(!windows.OptionsWindow());
+    QCOMPARE(windows.StatusWindow()->ExtensionActions().size(), size_t(1));
+    QVERIFY(run.Prompts.Asked.empty());
     run.Program->Finish();
   }
 
