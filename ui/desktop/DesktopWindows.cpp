@@ -180,6 +180,10 @@ void TDesktopWindows::ShowAbout() {
   box.exec();
 }
 
+TfrmOptions* TDesktopWindows::OptionsWindow() const {
+  return m_options.data();
+}
+
 void TDesktopWindows::ShowOptions() {
   if (!m_application) return;
   if (!m_options) {

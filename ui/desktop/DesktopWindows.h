@@ -68,7 +68,7 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   TfrmStatus* StatusWindow() const { return m_status.get(); }
   TStatusTray* Tray() const { return m_tray.get(); }
   // The options dialog while it is open; null otherwise.
-  TfrmOptions* OptionsWindow() const { return m_options.data(); }
+  TfrmOptions* OptionsWindow() const;
   // The texts of the desktop notifications shown so far (title and text).
   const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
 

@@ -252,6 +252,7 @@ void TOptionsModel::Load() {
   const TAdvStrings& criteria = settings.TrackingLogFilterCriteria();
   for (int i = 0; i < criteria.Count(); ++i) Filter.Include(criteria.GetItem(i));
   Filter.DropExcludedThatAreIncluded();
+  Filter.ClearEntries();
   Filter.Refresh();
 }
 

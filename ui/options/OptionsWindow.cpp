@@ -23,6 +23,7 @@
 #include "ui/options/EmailSettingsFrame.h"
 #include "ui/options/SelectFrame.h"
 #include "ui/widgets/UiText.h"
+#include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzView.h"
 #include "ui/widgets/ZuzWindowLayout.h"
 

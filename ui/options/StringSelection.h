@@ -37,6 +37,8 @@ class TStringSelection {
   void DropExcludedThatAreIncluded();
   // Empties both lists and the selection.
   void Clear();
+  // Empties the selection only; Refresh fills it afresh from the lists.
+  void ClearEntries() { m_entries.clear(); }
 
   // See the file comment.
   void Refresh();

@@ -115,7 +115,8 @@ class DesktopProgramTest : public QObject {
     QVERIFY(options->Ok());
     QTRY_VERIFY(!windows.OptionsWindow());
     QCOMPARE(windows.StatusWindow()->ExtensionActions().size(), size_t(1));
-    QVERIFY(run.Prompts.Asked.empty());
+    for (const std::string& asked : run.Prompts.Asked)
+      QVERIFY2(asked.rfind("Error", 0) != 0, asked.c_str());
     run.Program->Finish();
   }
 

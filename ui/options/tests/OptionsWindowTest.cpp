@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "alerts/Extensions.h"
@@ -117,6 +118,7 @@ class OptionsWindowTest : public QObject {
     QVERIFY(window->DesktopMailButton()->isChecked());
     QCOMPARE(window->EmailFrame()->ServerEdit()->text(), QString("smtp.example.com"));
     window->Cancel();
+    QTRY_VERIFY(window.isNull());
   }
 
   void ModifiedSoundIsStoredButTestPlaysTheOneInForce() {
@@ -136,6 +138,7 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(played.size(), size_t(1));
     QCOMPARE(QString::fromStdString(played[0]), QString("/opt/vexa/Sounds/High.wav"));
     QVERIFY(window->Ok());
+    QTRY_VERIFY(window.isNull());
     QCOMPARE(QString::fromStdString(w.Settings().Sounds().GetMatch(kSoundKeyHigh)),
              QString("/chosen/siren.wav"));
   }
@@ -162,6 +165,7 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(window->ExtensionView()->Count(), 1);
     QCOMPARE(w.App.Extensions().Count(), 2);
     QVERIFY(window->Ok());
+    QTRY_VERIFY(window.isNull());
     QCOMPARE(w.App.Extensions().Count(), 1);
     QCOMPARE(QString::fromStdString(w.App.Extensions().Extension(0)->Name()), QString("Whois"));
     QCOMPARE(QString::fromStdString(w.App.UserFolders().Path("Aliases")),
@@ -208,6 +212,7 @@ class OptionsWindowTest : public QObject {
     w.Prompts.Texts.push_back(folder);
     window->BrowseLogLocation();
     QVERIFY(window->Ok());
+    QTRY_VERIFY(window.isNull());
     QCOMPARE(w.Settings().TrackingLogFilterMode(), kTrackListedUsers);
     QCOMPARE(QString::fromStdString(w.Settings().TrackingLogFilterCriteria().AsText()),
              QString("bob"));
@@ -224,6 +229,7 @@ class OptionsWindowTest : public QObject {
     w.Prompts.Colours.push_back(0xFF0000u);
     window->AppearanceFrame()->Auto();
     QVERIFY(window->Ok());
+    QTRY_VERIFY(window.isNull());
     QCOMPARE(AppPalette().Normal, 0xFF0000u);
     QCOMPARE(QString::fromStdString(w.Prompts.Asked.back()),
              QString("Inform: Vexa Options: You will need to restart Vexa to apply your new font "
