@@ -75,7 +75,7 @@ TZuzView* TfrmOptions::MakeList(QWidget* parent, const char* first, const char* 
                                 int firstWidth) {
   auto* view = new TZuzView(parent);
   view->Columns().AddColumn(first, "", firstWidth);
-  view->Columns().AddColumn(second, "", 300);
+  view->Columns().AddColumn(second, "", kMinSecondColumn);
   view->Columns().Footer = false;
   view->ColumnsChanged();
   view->SetScrollStyle(TZuzScrollStyle::Both);
@@ -148,6 +148,7 @@ QWidget* TfrmOptions::BuildDisplayPage() {
   layout->addWidget(m_sortRecent);
   layout->addWidget(m_showIP);
   auto* units = new QFormLayout;
+  units->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   units->addRow(QStringLiteral("Units used to display Size:"), m_sizeUnit);
   units->addRow(QStringLiteral("Units used to display Elapsed:"), m_durationUnit);
   layout->addLayout(units);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "alerts/EngineSettings.h"
 #include "alerts/Extensions.h"
@@ -23,6 +24,7 @@
 #include "ui/options/EmailSettingsFrame.h"
 #include "ui/options/SelectFrame.h"
 #include "ui/widgets/UiText.h"
+#include "ui/widgets/ZuzColumns.h"
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzView.h"
 #include "ui/widgets/ZuzWindowLayout.h"
@@ -221,7 +223,14 @@ void TfrmOptions::RefreshLists() {
   m_soundView->SetCount(m_model.Sounds().Count());
   m_folderView->SetCount(m_model.Folders().Count());
   m_extensionView->SetCount(m_model.Extensions().Count());
-  for (TZuzView* view : {m_soundView, m_folderView, m_extensionView}) view->viewport()->update();
+  for (TZuzView* view : {m_soundView, m_folderView, m_extensionView}) {
+    // Files, folders and commands are shown whole; a long one scrolls.
+    if (view->Count() > 0) view->AutoSizeColumn(1, 0, view->Count() - 1);
+    TZuzColumn& second = *view->Columns().Column(1);
+    second.Width = std::max(second.Width, kMinSecondColumn);
+    view->ColumnsChanged();
+    view->viewport()->update();
+  }
 }
 
 int TfrmOptions::SelectedRow(const TZuzView* view) const {

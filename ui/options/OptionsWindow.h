@@ -43,6 +43,8 @@ class TfrmOptions : public QWidget {
  public:
   static constexpr const char* kCaption = "Vexa Options";
   static constexpr const char* kPositionName = "Options";
+  // The narrowest the second column of the pages' lists gets.
+  static constexpr int kMinSecondColumn = 300;
 
   // Loads every page from the application and opens the page "Option".
   TfrmOptions(TVexaCommands& application, TPrompts& prompts, QWidget* parent = nullptr);

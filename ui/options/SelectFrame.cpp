@@ -98,7 +98,7 @@ TfmeSelect::~TfmeSelect() = default;
 
 void TfmeSelect::Refresh() {
   m_view->Columns().Column(0)->Header = m_selection.Caption(m_settings);
-  m_view->Columns().Column(0)->Width = std::max(40, m_view->viewport()->width() - 18);
+  m_view->Columns().Column(0)->Width = std::max(40, m_view->width() - 18);
   m_view->ColumnsChanged();
   for (QToolButton* button : {m_selectAll, m_clear, m_invert}) button->setEnabled(m_enabled);
   m_view->SetCount(m_enabled ? int(m_selection.Entries().size()) : 0);
@@ -114,5 +114,10 @@ void TfmeSelect::SetListEnabled(bool enabled) {
 void TfmeSelect::Toggle(int index) {
   if (!m_enabled) return;
   m_selection.Toggle(index);
+  Refresh();
+}
+
+void TfmeSelect::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
   Refresh();
 }

@@ -35,6 +35,10 @@ class TfmeSelect : public QWidget {
   QToolButton* ClearButton() const { return m_clear; }
   QToolButton* InvertButton() const { return m_invert; }
 
+ protected:
+  // The column follows the list's width.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void Toggle(int index);
 
