@@ -350,11 +350,14 @@ void TVexa::Run() {
   RefreshViews();
 }
 
-uint32_t TVexa::NextWait(bool backlog) const {
+uint32_t TVexa::NextWait(bool backlog) {
   if (!m_backToBack || m_suspended) return kCycleInterval;
-  if (backlog) return 0;
-  // The ring ran dry while its thread refills it: a moment, not a cycle.
-  if (m_monitor && m_monitor->IsRefilling()) {
+  // Hits the thread pushed since the cycle looked are taken at once.
+  if (backlog || (m_monitor && m_monitor->HasQueuedHits())) return 0;
+  // The ring ran dry while its thread refills it, or while the files still
+  // hold records its last pass left (the thread is asked for them now): a
+  // moment, not a cycle.
+  if (m_monitor && (m_monitor->IsRefilling() || m_monitor->RequestRefills())) {
     if (!m_hitsWake) return kRefillWait;
     return m_monitor->ArmHitsWake(m_hitsWake) ? kRefillWaitWoken : 0;
   }

@@ -123,7 +123,7 @@ class TVexa : public TVarnex, public TVexaCommands {
   bool Tick();
   void SetCatchUpSaveAfter(uint32_t milliseconds) { m_catchUpSaveAfter = milliseconds; }
   // How long the run waits before the next cycle.
-  uint32_t NextWait(bool backlog) const;
+  uint32_t NextWait(bool backlog);
   // One engine cycle; errors go to HandleException. Whether hits still wait.
   bool ProcessCycle();
   void RefreshViews() override;

@@ -659,6 +659,15 @@ bool TMonitor::IsRefilling() const {
   return false;
 }
 
+bool TMonitor::RequestRefills() {
+  bool asked = false;
+  for (int i = 0; i < m_inputs->Count(); ++i) {
+    TMonitorFolder& input = *m_inputs->Input(i);
+    if (input.Enabled() && input.RequestRefill()) asked = true;
+  }
+  return asked;
+}
+
 void RegisterMonitorClasses() {
   AdvFactory().RegisterAll({&TMonitor::ClassInfo, &TVexaIssue::ClassInfo, &TVexaIssues::ClassInfo});
 }

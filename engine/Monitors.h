@@ -225,6 +225,9 @@ class TMonitor : public TAdvPersistent {
   // True while an enabled input's thread is refilling a ring the engine
   // emptied: more hits follow within moments.
   bool IsRefilling() const;
+  // Asks every enabled input whose ring ran dry with records still unread
+  // for a pass now (TMonitorFolder::RequestRefill); true when one was asked.
+  bool RequestRefills();
   // Before a wait while inputs refill: has each refilling input call `wake`
   // once it has hits again (or its pass ended). False when there is no need
   // to wait (an input has hits, or none is refilling).

@@ -8,6 +8,7 @@
 #include "core/AdvAscii.h"
 #include "core/AdvDates.h"
 #include "core/AdvFactories.h"
+#include "core/AdvFences.h"
 #include "core/AdvFilers.h"
 #include "core/AdvFiles.h"
 #include "core/AdvRequiredEntries.h"
@@ -755,7 +756,7 @@ void TMonitorFolder::Pop() {
   // empties the ring is fenced, so that either it sees the flag or the
   // thread sees the room; any other may see a flag a few pops late (a full
   // fence on every hit cost more than the rest of the pop).
-  if (!m_queue.HasHits()) std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!m_queue.HasHits()) AdvFullFence();
   if (!m_ringFull.load(std::memory_order_relaxed)) return;
   if (++m_popsWhileFull < TQueue::kSlots / 2 && m_queue.HasHits()) return;
   m_popsWhileFull = 0;
@@ -766,6 +767,16 @@ void TMonitorFolder::RequestPass() {
   if (!m_thread) return;
   m_wakesAsked.fetch_add(1, std::memory_order_acq_rel);
   m_thread->Wake();
+}
+
+bool TMonitorFolder::RequestRefill() {
+  if (!m_thread || !Running() || m_queue.HasHits() || Refilling() || !BacklogMeasured())
+    return false;
+  const int64_t backlog = LastBacklog();
+  if (backlog <= 0 || backlog == m_refillBacklog) return false;
+  m_refillBacklog = backlog;
+  RequestPass();
+  return true;
 }
 
 bool TMonitorFolder::TakeHit(THit* hit) {

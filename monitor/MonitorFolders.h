@@ -240,6 +240,13 @@ class TMonitorFolder : public TAdvPersistent {
   // its pass ends. False when there is no need to wait: hits are already
   // there, or the refill is over.
   bool ArmHitsWake(void (*wake)());
+  // For an engine whose ring ran dry while the files still hold unread
+  // records (the pass ended early, say because a file grew after the
+  // listing): asks for a pass now rather than at the thread's next interval
+  // (main thread). Once per backlog figure, so that an unread tail which is
+  // no record yet (a line being written) costs one pass, not one a cycle.
+  // True when a pass was asked for.
+  bool RequestRefill();
   // Hits pushed while the engine waits before it is woken.
   static constexpr uint32_t kWakeBatch = 128;
 
@@ -344,6 +351,8 @@ class TMonitorFolder : public TAdvPersistent {
   uint32_t m_listedTick = 0;
   std::atomic<int64_t> m_backlog{0};
   std::atomic<bool> m_backlogMeasured{false};
+  // The backlog at the last RequestRefill (main thread only).
+  int64_t m_refillBacklog = -1;
   mutable std::mutex m_treeLock;  // guards m_folder's tree
   // Guards m_issue alone, which the engine reads every cycle: the tree's
   // lock is held by a pass for as long as it reads, and a cycle that waited

@@ -133,6 +133,32 @@ void CountHitsWake() {
 // the hits instead of polling: the thread wakes it once it has pushed a
 // handful, and again when its pass ends with fewer; a ring that still holds
 // hits, or a refill that is over, needs no wait.
+// An engine whose ring ran dry while the files still hold unread bytes asks
+// the thread for a pass at once rather than waiting out its interval; an
+// unread tail that is no record yet (a line being written) costs one such
+// pass, not one every cycle.
+TEST(MonitorFolderThread, ADryRingAsksForTheUnreadRestOnce) {
+  std::string folder = vexatest::MakeTempFolder("dry");
+  Append(folder + "/a.log", "line 1\nline 2\nhalf a li");
+  auto input = MakeInput(folder);
+  input->SetTimer(600000);
+  struct TStop {
+    TMonitorFolder& Input;
+    ~TStop() { Input.Stop(); }
+  } stop{*input};
+  EXPECT_FALSE(input->RequestRefill()) << "not running";
+  input->Start();
+  const TWaiter waitFor;
+  ASSERT_TRUE(waitFor([&] { return input->BacklogMeasured() && input->HasHits(); }));
+  EXPECT_FALSE(input->RequestRefill()) << "hits are there";
+  while (input->HasHits()) input->Pop();
+  ASSERT_EQ(input->LastBacklog(), 9);
+  EXPECT_TRUE(input->RequestRefill());
+  ASSERT_TRUE(waitFor([&] { return !input->Refilling(); }));
+  EXPECT_FALSE(input->HasHits());
+  EXPECT_FALSE(input->RequestRefill()) << "the same tail again";
+}
+
 TEST(MonitorFolderThread, AnEngineWaitingForARefillIsWokenByItsHits) {
   std::string folder = vexatest::MakeTempFolder("wake");
   std::string text;

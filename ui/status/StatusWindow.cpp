@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +30,17 @@
 #include "ui/widgets/ZuzView.h"
 #include "ui/widgets/ZuzWindowLayout.h"
 
+namespace {
+
+// The shipped size, and the face it was laid out for: 36 average characters
+// of about 5 pixels across, 20 lines of about 14 pixels down.
+constexpr int kDefaultWidth = 180;
+constexpr int kDefaultHeight = 280;
+constexpr double kDesignCharWidth = 5.0;
+constexpr double kDesignLineHeight = 14.0;
+
+}  // namespace
+
 TfrmStatus::TfrmStatus(TVexaCommands& application, TPrompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Tool),
       m_app(application),
@@ -43,13 +55,38 @@ TfrmStatus::TfrmStatus(TVexaCommands& application, TPrompts& prompts, QWidget* p
   BuildMainMenu();
   BuildRowMenu();
   RebuildExtensionMenu();
-  resize(180, 280);
+  resize(kDefaultWidth, kDefaultHeight);
   TZuzWindowLayout layout(*this);
   m_app.Settings().RestorePosition(layout, kPositionName);
+  FitDefaultSize();
   if (m_app.Settings().StatusOnTop()) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 TfrmStatus::~TfrmStatus() = default;
+
+// A window still at the shipped size gets the size of as many characters
+// and lines of this desktop's face (wider than the one the size was made
+// for, names would be cut), keeping its right edge where it was, as a
+// window at the screen's right edge should. A size the user chose stays.
+void TfrmStatus::FitDefaultSize() {
+  if (width() != kDefaultWidth || height() != kDefaultHeight || isMaximized()) return;
+  const QFontMetrics metrics(font());
+  const double across = std::max(1.0, metrics.averageCharWidth() / kDesignCharWidth);
+  const double down = std::max(1.0, metrics.height() / kDesignLineHeight);
+  const int wide = int(kDefaultWidth * across + 0.5);
+  const int high = int(kDefaultHeight * down + 0.5);
+  QRect bounds = geometry();
+  const int right = bounds.right();
+  bounds.setSize({wide, high});
+  bounds.moveRight(right);
+  if (const QScreen* display = screen()) {
+    const QRect area = display->availableGeometry();
+    if (bounds.left() < area.left()) bounds.moveLeft(area.left());
+    if (bounds.bottom() > area.bottom()) bounds.moveBottom(area.bottom());
+    if (bounds.top() < area.top()) bounds.moveTop(area.top());
+  }
+  setGeometry(bounds);
+}
 
 void TfrmStatus::BuildControls() {
   auto* product = new QToolButton(this);

@@ -84,6 +84,7 @@ class TfrmStatus : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FitDefaultSize();
   void BuildControls();
   void BuildMainMenu();
   void BuildRowMenu();

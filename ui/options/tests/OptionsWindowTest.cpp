@@ -1,11 +1,13 @@
 // The options dialog on the offscreen platform: its pages bound to the
 // settings, OK, Cancel and Defaults, and the commands of its lists.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -170,6 +172,40 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(w.App.Extensions().Extension(0)->Name()), QString("Whois"));
     QCOMPARE(QString::fromStdString(w.App.UserFolders().Path("Aliases")),
              QString("/data/aliases/"));
+  }
+
+  void AddAndEditGoThroughTheExtensionEditor() {
+    TOptionsWorld w;
+    QPointer<TfrmOptions> window = OpenOptions(w);
+    window->SetPage(kPageExtensions);
+    // Answers the editor once it shows, as a user would.
+    QString caption;
+    const auto answer = [&caption](const char* description, const char* command) {
+      QTimer::singleShot(0, [=, &caption] {
+        auto* dialog = qobject_cast<TdlgExtension*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        caption = dialog->windowTitle();
+        dialog->DescriptionEdit()->setText(description);
+        dialog->CommandEdit()->setText(command);
+        dialog->accept();
+      });
+    };
+    answer("Ping", "ping -c 1 %1");
+    window->AddExtension();
+    QCOMPARE(caption, QString("Add Extension"));
+    QCOMPARE(window->ExtensionView()->Count(), 1);
+    SelectRow(window->ExtensionView(), 0);
+    answer("Ping twice", "ping -c 2 %1");
+    window->EditExtension();
+    QCOMPARE(caption, QString("Edit Extension"));
+    const auto* edited = AdvCast<TExecutableExtension>(window->Model().Extensions().Extension(0));
+    QVERIFY(edited);
+    QCOMPARE(QString::fromStdString(edited->Name()), QString("Ping twice"));
+    QCOMPARE(QString::fromStdString(edited->Command()), QString("ping -c 2 %1"));
+    QCOMPARE(w.App.Extensions().Count(), 0);
+    window->Cancel();
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(w.App.Extensions().Count(), 0);
   }
 
   void ExtensionEditorWorksOnACopy() {

@@ -247,6 +247,30 @@ class StatusWindowTest : public QObject {
     SetDesktopArea({0, 0, 1024, 768});
   }
 
+  // The shipped 180 by 280 was made for a face of about 5 by 14 pixels; the
+  // tests' DejaVu Sans is larger, so the window grows to the same count of
+  // characters and lines, keeping its right edge. A size the user chose stays.
+  void FitsTheShippedSizeToTheFace() {
+    TStatusWorld w;
+    SetDesktopArea({0, 0, 1600, 1000});
+    TVexaPosition* stored = w.Settings().PositionByName("Popup");
+    stored->Maximised = false;
+    stored->Left = 1420;
+    stored->Top = 0;
+    stored->Width = 180;
+    stored->Height = 280;
+    TfrmStatus form(w.App, w.Prompts);
+    const QFontMetrics metrics(form.font());
+    QVERIFY(metrics.averageCharWidth() > 5);
+    QCOMPARE(form.width(), int(180 * metrics.averageCharWidth() / 5.0 + 0.5));
+    QCOMPARE(form.geometry().right(), 1420 + 180 - 1);
+    QVERIFY(form.height() >= 280);
+    stored->Width = 200;
+    TfrmStatus chosen(w.App, w.Prompts);
+    QCOMPARE(chosen.geometry(), QRect(1400, 0, 200, 280));  // kept on the desktop
+    SetDesktopArea({0, 0, 1024, 768});
+  }
+
   void TrayIconFollowsTheEngineAndRunsItsCommands() {
     TStatusWorld w;
     TStatusTray tray(w.App, nullptr);
