@@ -168,13 +168,18 @@ namespace {
 
 void AddDefaultSounds(TAdvStringMatch& sounds) {
   sounds.Clear();
-  sounds.Add(kSoundKeyLow, "Sounds\\Low.wav");
-  sounds.Add(kSoundKeyMedium, "Sounds\\Medium.wav");
-  sounds.Add(kSoundKeyHigh, "Sounds\\High.wav");
-  sounds.Add(kSoundKeyInputIssue, "Sounds\\High.wav");
+  for (const char* key : {kSoundKeyLow, kSoundKeyMedium, kSoundKeyHigh, kSoundKeyInputIssue})
+    sounds.Add(key, DefaultSoundValue(key));
 }
 
 }  // namespace
+
+std::string DefaultSoundValue(std::string_view key) {
+  if (key == kSoundKeyLow) return "Sounds\\Low.wav";
+  if (key == kSoundKeyMedium) return "Sounds\\Medium.wav";
+  if (key == kSoundKeyHigh || key == kSoundKeyInputIssue) return "Sounds\\High.wav";
+  return {};
+}
 
 TEngineSettings::TEngineSettings()
     : m_sounds(AdvNew<TAdvStringMatch>()), m_trackingLogFilterCriteria(AdvNew<TAdvStrings>()) {

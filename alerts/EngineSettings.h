@@ -64,6 +64,11 @@ constexpr const char* kSoundKeyMedium = "Medium Priority Alert";
 constexpr const char* kSoundKeyHigh = "High Priority Alert";
 constexpr const char* kSoundKeyInputIssue = "Input Issue Alert";
 
+// The file a sound key has by default: "Sounds\\Low.wav", "Sounds\\Medium.wav"
+// and "Sounds\\High.wav" for the priorities, the high one for input issues;
+// empty for any other key.
+std::string DefaultSoundValue(std::string_view key);
+
 class TEngineSettings {
  public:
   // Every field at its default.

@@ -17,6 +17,7 @@
 class TAlert;
 class TEmailDispatcher;
 class TMonitor;
+class TPaths;
 class TSettings;
 class TVexaExtensions;
 
@@ -73,6 +74,21 @@ class TVexaCommands {
   // A message through the "Send an Email" dialog or the desktop mail client.
   virtual void SendMail(const std::string& address, const std::string& subject,
                         const std::string& body) = 0;
+
+  // --- What the options dialog edits besides the settings
+  // The folders the user sees ("Triggers", "Profiles", "Aliases", "Loaders",
+  // "Sounds"), stored with the settings.
+  virtual TPaths& UserFolders() const = 0;
+  // Fills `folders` with that table as a first start lays it out.
+  virtual void DefaultUserFolders(TPaths& folders) const = 0;
+  // The program's folder, with a trailing delimiter ("Sounds\" values lie in it).
+  virtual const std::string& ApplicationFolder() const = 0;
+  virtual bool IsRunAtLogon() = 0;
+  virtual void SetRunAtLogon(bool enabled) = 0;
+  // The options dialog stored new values: the application makes the folders
+  // that are missing, hands the mail account to the e-mail dispatcher and
+  // refreshes the views, so that every change holds from now on.
+  virtual void OptionsChanged() = 0;
 
   // --- Busy, progress and cancel (long work of the windows)
   virtual void SetBusy(bool busy) = 0;

@@ -76,6 +76,22 @@ bool TrySave(std::vector<std::string>& problems, F&& save) {
 // ---------------------------------------------------------------------------
 // Folders
 
+void TVexa::DefaultUserFolders(TPaths& user) const {
+  const std::string& app = ApplicationFolder();
+  const std::string documents = platform::DocumentsFolder();
+  if (!platform::ConfigFolder().empty() && !platform::StateFolder().empty() && !documents.empty()) {
+    const std::string userDocuments = ProductFolder(documents);
+    user.SetPath("Triggers", userDocuments + "Triggers/");
+    user.SetPath("Profiles", userDocuments + "Profiles/");
+    user.SetPath("Aliases", userDocuments + "Aliases/");
+    user.SetPath("Loaders", LoaderFolder());
+    user.SetPath("Sounds", app + "Sounds/");
+  } else {
+    for (const char* name : {"Triggers", "Profiles", "Aliases", "Loaders", "Sounds"})
+      user.SetPath(name, app + name + "/");
+  }
+}
+
 void TVexa::FillFolderTables() {
   const std::string app = ApplicationFolder();
   const std::string config = platform::ConfigFolder();
@@ -84,14 +100,9 @@ void TVexa::FillFolderTables() {
   const std::string temp = platform::PrivateTempFolder();
   TPaths& user = Paths();
   TPaths& data = DataPaths();
+  DefaultUserFolders(user);
   if (!config.empty() && !state.empty() && !documents.empty()) {
-    const std::string userDocuments = ProductFolder(documents);
     const std::string roaming = ProductFolder(config);
-    user.SetPath("Triggers", userDocuments + "Triggers/");
-    user.SetPath("Profiles", userDocuments + "Profiles/");
-    user.SetPath("Aliases", userDocuments + "Aliases/");
-    user.SetPath("Loaders", LoaderFolder());
-    user.SetPath("Sounds", app + "Sounds/");
     for (const char* name :
          {"Default Triggers", "Default Profiles", "Default Aliases", "Default Loader"})
       data.SetPath(name, roaming);
@@ -103,8 +114,6 @@ void TVexa::FillFolderTables() {
     if (!FolderExists(ExcludeTrailingDelimiter(roaming))) CopyMachineDefaults();
   } else {
     // No per-user folders: everything beside the program.
-    for (const char* name : {"Triggers", "Profiles", "Aliases", "Loaders", "Sounds"})
-      user.SetPath(name, app + name + "/");
     data.SetPath("Default Triggers", app + "Triggers/");
     data.SetPath("Default Profiles", app + "Profiles/");
     data.SetPath("Default Aliases", app + "Aliases/");

@@ -482,6 +482,15 @@ void TVexa::ShowOptions() {
   m_windows->ShowOptions();
 }
 
+void TVexa::OptionsChanged() {
+  // The user folder table may name folders that do not exist yet; the mail
+  // dispatcher reads a published copy of the account, never the settings.
+  ForceFolders({"Triggers", "Profiles", "Aliases", "Loaders", "Sounds", "Default Triggers",
+                "Default Profiles", "Default Aliases", "Default Loader", "State", "Temp"});
+  PublishEmailAccount();
+  RefreshViews();
+}
+
 void TVexa::ShowAbout() {
   m_windows->ShowAbout();
 }

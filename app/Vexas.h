@@ -147,6 +147,10 @@ class TVexa : public TVarnex, public TVexaCommands {
   void SendMail(const std::string& address, const std::string& subject,
                 const std::string& body) override;
   TMonitor& Engine() const override { return *m_monitor; }
+  TPaths& UserFolders() const override { return Paths(); }
+  void DefaultUserFolders(TPaths& folders) const override;
+  const std::string& ApplicationFolder() const override { return TVarnex::ApplicationFolder(); }
+  void OptionsChanged() override;
   double StartTime() const override { return TVarnex::StartTime(); }
   void SetBusy(bool busy) override { TVarnex::SetBusy(busy); }
   bool IsBusy() const override { return TVarnex::IsBusy(); }
@@ -178,8 +182,8 @@ class TVexa : public TVarnex, public TVexaCommands {
   void SaveTriggers();
 
   // --- Run at logon
-  bool IsRunAtLogon();
-  void SetRunAtLogon(bool enabled);
+  bool IsRunAtLogon() override;
+  void SetRunAtLogon(bool enabled) override;
   // The command the logon entry runs: the program's full path, quoted, and
   // the arguments given here (the headless program's "run").
   std::string RunAtLogonCommand() const;

@@ -2,6 +2,7 @@
 
 #include "alerts/Alerts.h"
 #include "alerts/Extensions.h"
+#include "app/Paths.h"
 #include "app/Settings.h"
 #include "core/ErrorTexts.h"
 #include "engine/Monitors.h"
@@ -9,8 +10,16 @@
 TFakeVexa::TFakeVexa()
     : m_engine(AdvNew<TMonitor>()),
       m_settings(AdvNew<TSettings>()),
-      m_extensions(AdvNew<TVexaExtensions>()) {
+      m_extensions(AdvNew<TVexaExtensions>()),
+      m_folders(AdvNew<TPaths>()) {
   m_engine->SetSettings(m_settings.Get());
+  DefaultUserFolders(*m_folders);
+}
+
+void TFakeVexa::DefaultUserFolders(TPaths& folders) const {
+  const std::string root = DefaultFoldersRoot.empty() ? "/defaults/" : DefaultFoldersRoot;
+  for (const char* name : {"Triggers", "Profiles", "Aliases", "Loaders", "Sounds"})
+    folders.SetPath(name, root + name + "/");
 }
 
 TFakeVexa::~TFakeVexa() = default;

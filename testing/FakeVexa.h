@@ -5,7 +5,9 @@
 // name ("RefreshViews", "ShowSummaryFor:alice" ...), doing only what a test
 // can check without the rest of the program: ToggleSuspend switches the flag
 // and its caption, RefreshViews refreshes the engine's status, the busy and
-// progress counters count.
+// progress counters count. The folder table, the run-at-logon entry and the
+// application folder are plain values a test sets and reads; OptionsChanged
+// is recorded.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +72,17 @@ class TFakeVexa : public TVexaCommands {
     Commands.push_back("SendMail:" + address);
   }
 
+  TPaths& UserFolders() const override { return *m_folders; }
+  // Default folders under DefaultFoldersRoot (empty: "/defaults/").
+  void DefaultUserFolders(TPaths& folders) const override;
+  const std::string& ApplicationFolder() const override { return AppFolder; }
+  bool IsRunAtLogon() override { return RunAtLogon; }
+  void SetRunAtLogon(bool enabled) override { RunAtLogon = enabled; }
+  void OptionsChanged() override { Commands.push_back("OptionsChanged"); }
+  std::string AppFolder = "/opt/vexa/";
+  std::string DefaultFoldersRoot;
+  bool RunAtLogon = false;
+
   void SetBusy(bool busy) override;
   bool IsBusy() const override { return m_busy > 0; }
   void BeginProgress(int64_t total) override;
@@ -84,6 +97,7 @@ class TFakeVexa : public TVexaCommands {
   TAdvRef<TMonitor> m_engine;
   TAdvRef<TSettings> m_settings;
   TAdvRef<TVexaExtensions> m_extensions;
+  TAdvRef<TPaths> m_folders;
   bool m_suspended = false;
   std::string m_suspendText = "&Suspend";
   double m_startTime = 0;

@@ -10,6 +10,8 @@
 #include "core/AdvDates.h"
 #include "core/AdvPaths.h"
 #include "engine/Monitors.h"
+#include "mail/EmailSettings.h"
+#include "mail/EmailTasks.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
 #include "platform/Autostart.h"
@@ -448,6 +450,29 @@ TEST_F(ApplicationTest, RunAtLogonWritesTheQuotedProgramPathAndRemovesIt) {
   EXPECT_EQ(command, "\"/opt/my vexa/bin/vexa-monitor\" run");
   app->SetRunAtLogon(false);
   EXPECT_FALSE(app->IsRunAtLogon());
+}
+
+TEST_F(ApplicationTest, StoredOptionsMakeTheirFoldersAndReachTheMailDispatcher) {
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Initialise());
+  TAdvRef<TPaths> defaults = AdvNew<TPaths>();
+  app->DefaultUserFolders(*defaults);
+  EXPECT_EQ(defaults->Path("Sounds"), app->ApplicationFolder() + "Sounds/");
+  EXPECT_EQ(defaults->Path("Triggers"), app->UserFolders().Path("Triggers"));
+
+  const std::string moved = m_home.Root + "/moved/Triggers";
+  app->UserFolders().SetPath("Triggers", moved);
+  auto* emails = AdvCast<TEmailSettings>(app->Settings().Emails());
+  ASSERT_NE(emails, nullptr);
+  emails->SetServer("relay.test");
+  emails->SetPort(2525);
+  app->OptionsChanged();
+  EXPECT_TRUE(FolderExists(moved));
+  ASSERT_NE(app->EmailDispatcher(), nullptr);
+  EXPECT_EQ(app->EmailDispatcher()->Account()->Server, "relay.test");
+  EXPECT_EQ(app->EmailDispatcher()->Account()->Port, 2525);
+  app->Finalise();
 }
 
 TEST_F(ApplicationTest, SystemInfoNamesTheLoaderLast) {

@@ -1,6 +1,7 @@
 #include "ui/desktop/DesktopWindows.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -14,12 +15,15 @@
 #include "ui/desktop/Artwork.h"
 #include "ui/desktop/SplashScreen.h"
 #include "ui/dialogs/VexaDialogs.h"
+#include "ui/options/OptionsWindow.h"
+#include "ui/options/SendMail.h"
 #include "ui/status/StatusIcons.h"
 #include "ui/status/StatusRows.h"
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/summary/SummaryWindow.h"
 #include "ui/widgets/UiText.h"
+#include "ui/widgets/ZuzLook.h"
 
 namespace {
 
@@ -59,6 +63,7 @@ bool TDesktopWindows::SplashFinished() {
 
 void TDesktopWindows::Started(TVexaCommands& application, bool anyInputEnabled) {
   m_application = &application;
+  ApplyLook(application.Settings());
   QApplication::setWindowIcon(ProductIcon());
   m_hasTray = QSystemTrayIcon::isSystemTrayAvailable();
   m_status = std::make_unique<TfrmStatus>(application, *m_prompts);
@@ -85,6 +90,16 @@ void TDesktopWindows::Started(TVexaCommands& application, bool anyInputEnabled) 
                         "status window stays open as an ordinary window: minimise it to keep it "
                         "out of the way, and close it from its Vexa menu with Shutdown.");
     });
+}
+
+void TDesktopWindows::ApplyLook(const TSettings& settings) {
+  TZuzLook look = ZuzLook();
+  look.Colours = AppPalette();
+  const std::string font = settings.FontToUse(
+      [](const std::string& name) { return QFontDatabase::hasFamily(ToQString(name)); });
+  // A font that is not installed leaves the desktop's own.
+  look.FontName = QFontDatabase::hasFamily(ToQString(font)) ? font : std::string();
+  SetZuzLook(look);
 }
 
 // ---------------------------------------------------------------------------
@@ -209,6 +224,29 @@ void TDesktopWindows::ShowAbout() {
   box.exec();
 }
 
+TfrmOptions* TDesktopWindows::OptionsWindow() const {
+  return m_options.data();
+}
+
+void TDesktopWindows::ShowOptions() {
+  if (!m_application) return;
+  if (!m_options) {
+    m_options = new TfrmOptions(*m_application, *m_prompts);
+    m_options->OnClosed = [this] {
+      if (!m_application) return;
+      m_application->RefreshViews();
+      if (m_status) m_status->RebuildExtensionMenu();
+    };
+  }
+  m_options->Open();
+}
+
+void TDesktopWindows::SendMail(const std::string& address, const std::string& subject,
+                               const std::string& body) {
+  if (!m_application) return;
+  ::SendMail(*m_application, *m_prompts, m_status.get(), address, subject, body);
+}
+
 std::string TDesktopWindows::HelpFile(const std::string& commonDataFolder) {
   return commonDataFolder + "Help/index.html";
 }
@@ -232,6 +270,11 @@ void TDesktopWindows::CloseWindows() {
   if (m_dialogs) m_dialogs->CloseAll();
   m_dialogs.reset();
   delete m_summary.data();
+  // Closing at shutdown is Cancel: nothing is stored.
+  if (m_options) {
+    m_options->OnClosed = nullptr;
+    delete m_options.data();
+  }
   m_tray.reset();
   m_status.reset();
   m_splash.reset();

@@ -2,13 +2,14 @@
 // TVexaWindows. It shows the splash screen during start-up, then owns the
 // controller's parts: the notification icon with its menu, the status
 // window, the desktop notifications of new alerts, the about box and the
-// help; every question and message goes through its TPrompts.
+// help, the options dialog and the "Send an Email" dialog; every question
+// and message goes through its TPrompts.
 //
 // The controller's 100 ms timer lives in TDesktopProgram, which drives the
 // application object's Tick from Qt's event loop; this object only answers
 // the application's calls. Windows of later families (summary,
-// configuration, options, detail dialogs) say plainly that they are not
-// available yet.
+// configuration, detail dialogs) say plainly that they are not available
+// yet.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -26,6 +27,7 @@
 class TSplashScreen;
 class TVexaCommands;
 class TVexaDialogs;
+class TfrmOptions;
 class TfrmStatus;
 class TStatusTray;
 
@@ -61,6 +63,9 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void ShowDetails(int kind, const std::string& name, int selected) override;
   void ShowAbout() override;
   void ShowHelp() override;
+  void ShowOptions() override;
+  void SendMail(const std::string& address, const std::string& subject,
+                const std::string& body) override;
   void StorePositions(TSettings& settings) override;
   void CloseWindows() override;
 
@@ -70,6 +75,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   // The summary window while it is open; the detail dialogs once started.
   TfrmSummary* SummaryWindow() const { return m_summary.data(); }
   TVexaDialogs* Dialogs() const { return m_dialogs.get(); }
+  // The options dialog while it is open; null otherwise.
+  TfrmOptions* OptionsWindow() const;
   // The texts of the desktop notifications shown so far (title and text).
   const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
 
@@ -83,6 +90,9 @@ class TDesktopWindows : public QObject, public TVexaWindows {
 
  private:
   void Notify(TVexaCommands& application);
+  // The settings' font (when installed) and palette for the windows made
+  // from now on.
+  static void ApplyLook(const TSettings& settings);
 
   TQtPrompts m_qtPrompts;
   TPrompts* m_prompts = &m_qtPrompts;
@@ -94,6 +104,7 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   std::unique_ptr<TStatusTray> m_tray;
   QPointer<TfrmSummary> m_summary;  // destroys itself when closed
   std::unique_ptr<TVexaDialogs> m_dialogs;
+  QPointer<TfrmOptions> m_options;  // deletes itself when closed
   bool m_hasTray = false;
   TStatusFeed m_feed;
   std::vector<std::string> m_notifications;

@@ -1,10 +1,12 @@
 #include "ui/desktop/ScreenshotTour.h"
 
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <cctype>
 #include <cstdio>
 
 #include "activity/Reports.h"
@@ -12,10 +14,14 @@
 #include "app/Settings.h"
 #include "app/Vexas.h"
 #include "engine/Monitors.h"
+#include "mail/EmailSettings.h"
 #include "monitor/VexaIssues.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/desktop/SummaryTour.h"
+#include "ui/options/EmailSettingsFrame.h"
+#include "ui/options/OptionsWindow.h"
+#include "ui/options/SmtpDialog.h"
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzTrayIcon.h"
@@ -29,7 +35,16 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
     : m_program(program), m_folder(std::move(folder)) {
   m_timer.setInterval(kStepMs);
   connect(&m_timer, &QTimer::timeout, this, &TScreenshotTour::Step);
+  const auto save = [this](const QPixmap& picture, const std::string& name) {
+    Save(picture, name);
+  };
+  m_sections.push_back([this, save](int step) {
+    return SummaryTourStep(step, m_program.Application(), m_program.Windows(), save);
+  });
+  m_sections.push_back([this](int step) { return OptionsStep(step); });
 }
+
+TScreenshotTour::~TScreenshotTour() = default;
 
 void TScreenshotTour::Start() {
   m_timer.start();
@@ -93,15 +108,70 @@ void TScreenshotTour::Step() {
       break;
     }
     default:
-      if (SummaryTourStep(
-              m_step - 5, app, windows,
-              [this](const QPixmap& picture, const std::string& name) { Save(picture, name); })) {
-        ++m_step;
-        return;
+      // The sections after the status window's, in order; each numbers
+      // its own steps from 0 and answers false when it has no more.
+      while (m_section < int(m_sections.size())) {
+        if (m_sections[size_t(m_section)](m_step - m_sectionStart)) {
+          ++m_step;
+          return;
+        }
+        ++m_section;
+        m_sectionStart = m_step;
       }
       m_timer.stop();
       app.Shutdown();
       return;
   }
   ++m_step;
+}
+
+bool TScreenshotTour::OptionsStep(int step) {
+  TVexa& app = m_program.Application();
+  TDesktopWindows& windows = m_program.Windows();
+  if (step == 0) {
+    windows.ShowOptions();
+    return true;
+  }
+  TfrmOptions* options = windows.OptionsWindow();
+  // Each page is shown in one step and taken in the next, once laid out.
+  if (options && step <= 2 * kOptionsPageCount) {
+    const int page = (step - 1) / 2;
+    if (step % 2) {
+      options->SetPage(page);
+    } else {
+      std::string name = OptionsPageName(page);
+      for (char& c : name) c = c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+      Save(options->grab(), "options-" + name + ".png");
+    }
+    return true;
+  }
+  if (step == 2 * kOptionsPageCount + 1) {
+    if (options) options->Cancel();
+    const auto* emails = AdvCast<TEmailSettings>(app.Settings().Emails());
+    if (emails) {
+      m_emailDialog = std::make_unique<TdlgEmailSettings>(*emails, windows.Prompts());
+      m_emailDialog->show();
+    }
+    return true;
+  }
+  if (step == 2 * kOptionsPageCount + 2) {
+    if (m_emailDialog) Save(m_emailDialog->grab(), "email-settings.png");
+    m_emailDialog.reset();
+    m_smtpDialog = std::make_unique<TdlgSmtp>(app, windows.Prompts());
+    TSmtpMessage message;
+    message.To = "it-manager@example.com";
+    message.Subject = "Internet Activity";
+    message.Body =
+        "\rUser: alice [10.0.0.7]\rStarted: 14/12/2026 09:00:00\rElapsed: 00:42:10\r\r"
+        "Site\tHits\tSize (KB)\nwww.example.com\t120\t2,048.0\n";
+    m_smtpDialog->SetMessage(message);
+    m_smtpDialog->show();
+    return true;
+  }
+  if (step == 2 * kOptionsPageCount + 3) {
+    if (m_smtpDialog) Save(m_smtpDialog->grab(), "send-email.png");
+    m_smtpDialog.reset();
+    return true;
+  }
+  return false;
 }

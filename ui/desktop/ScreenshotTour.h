@@ -7,6 +7,9 @@
 //   tray-menu.png         the screen's corner with the notification icon and
 //                         its menu open
 //   the summary window's pages and the detail dialogs (SummaryTour.h)
+//   options-<page>.png    every page of the options dialog
+//   email-settings.png    the e-mail settings dialog
+//   send-email.png        the "Send an Email" dialog with a view's text
 // and then shuts the program down. It only reads the windows and gives the
 // commands a user would.
 //
@@ -15,19 +18,27 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class TDesktopProgram;
+class TdlgEmailSettings;
+class TdlgSmtp;
 
 class TScreenshotTour : public QObject {
   Q_OBJECT
 
  public:
   TScreenshotTour(TDesktopProgram& program, std::string folder);
+  ~TScreenshotTour() override;
   void Start();
 
  private:
   void Step();
+  // The options dialog's pictures, one step at a time; false when done.
+  bool OptionsStep(int step);
   bool DayShown() const;
   void Save(const QPixmap& picture, const std::string& name);
 
@@ -36,4 +47,9 @@ class TScreenshotTour : public QObject {
   QTimer m_timer;
   int m_step = 0;
   int m_waits = 0;
+  std::vector<std::function<bool(int)>> m_sections;
+  int m_section = 0;
+  int m_sectionStart = 5;  // the status window's steps come first
+  std::unique_ptr<TdlgEmailSettings> m_emailDialog;
+  std::unique_ptr<TdlgSmtp> m_smtpDialog;
 };

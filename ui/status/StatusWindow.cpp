@@ -28,6 +28,7 @@
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzLook.h"
 #include "ui/widgets/ZuzView.h"
+#include "ui/widgets/ZuzWindowLayout.h"
 
 namespace {
 
@@ -37,27 +38,6 @@ constexpr int kDefaultWidth = 180;
 constexpr int kDefaultHeight = 280;
 constexpr double kDesignCharWidth = 5.0;
 constexpr double kDesignLineHeight = 14.0;
-
-// The window as the settings restore and store its geometry.
-class TStatusLayout : public TLayoutWindow {
- public:
-  explicit TStatusLayout(QWidget& window) : m_window(window) {}
-  TScreenArea NormalBounds() const override {
-    const QRect r = m_window.isMaximized() ? m_window.normalGeometry() : m_window.geometry();
-    return {r.left(), r.top(), r.width(), r.height()};
-  }
-  void SetNormalBounds(const TScreenArea& b) override {
-    m_window.setGeometry(b.Left, b.Top, b.Width, b.Height);
-  }
-  bool IsMaximised() const override { return m_window.isMaximized(); }
-  void SetMaximised(bool maximised) override {
-    m_window.setWindowState(maximised ? m_window.windowState() | Qt::WindowMaximized
-                                      : m_window.windowState() & ~Qt::WindowMaximized);
-  }
-
- private:
-  QWidget& m_window;
-};
 
 }  // namespace
 
@@ -76,7 +56,7 @@ TfrmStatus::TfrmStatus(TVexaCommands& application, TPrompts& prompts, QWidget* p
   BuildRowMenu();
   RebuildExtensionMenu();
   resize(kDefaultWidth, kDefaultHeight);
-  TStatusLayout layout(*this);
+  TZuzWindowLayout layout(*this);
   m_app.Settings().RestorePosition(layout, kPositionName);
   FitDefaultSize();
   if (m_app.Settings().StatusOnTop()) setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -390,7 +370,7 @@ void TfrmStatus::ShowDiagnosticDump(Qt::KeyboardModifiers modifiers) {
 }
 
 void TfrmStatus::StorePosition(TSettings& settings) const {
-  TStatusLayout layout(const_cast<TfrmStatus&>(*this));
+  TZuzWindowLayout layout(const_cast<TfrmStatus&>(*this));
   settings.StorePosition(layout, kPositionName);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "alerts/Alerts.h"
+#include "alerts/Extensions.h"
 #include "app/Settings.h"
 #include "app/Vexas.h"
 #include "engine/Monitors.h"
@@ -24,6 +25,7 @@
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/dialogs/VexaDialogs.h"
+#include "ui/options/OptionsWindow.h"
 #include "ui/status/StatusRows.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzView.h"
@@ -90,11 +92,12 @@ class DesktopProgramTest : public QObject {
     TDesktopHome home;
     TProgram run;
     QVERIFY(run.Program->Start());
-    run.App().ShowOptions();
+    run.App().ShowConfiguration();
     QCOMPARE(int(run.Prompts.Asked.size()), 1);
-    QCOMPARE(QString::fromStdString(run.Prompts.Asked[0]),
-             QStringLiteral("Inform: Vexa 2.2: The options dialog is not available yet in this "
-                            "version of Vexa."));
+    QCOMPARE(
+        QString::fromStdString(run.Prompts.Asked[0]),
+        QStringLiteral("Inform: Vexa 2.2: The configuration window is not available yet in this "
+                       "version of Vexa."));
     run.Program->Finish();
   }
 
@@ -114,6 +117,26 @@ class DesktopProgramTest : public QObject {
     QVERIFY(run.Prompts.Asked.empty());
     QCOMPARE(run.Program->Finish(), 0);
     QVERIFY(!windows.SummaryWindow());
+  }
+
+  void OptionsOpenOnceAndTheirExtensionsReachTheStatusMenu() {
+    TDesktopHome home;
+    TProgram run;
+    QVERIFY(run.Program->Start());
+    TDesktopWindows& windows = run.Program->Windows();
+    run.App().ShowOptions();
+    TfrmOptions* options = windows.OptionsWindow();
+    QVERIFY(options);
+    QVERIFY(options->isVisible());
+    run.App().ShowOptions();
+    QCOMPARE(windows.OptionsWindow(), options);
+    options->Model().Extensions().Add(new TExecutableExtension("Ping", "ping %1"));
+    QVERIFY(options->Ok());
+    QTRY_VERIFY(!windows.OptionsWindow());
+    QCOMPARE(windows.StatusWindow()->ExtensionActions().size(), size_t(1));
+    for (const std::string& asked : run.Prompts.Asked)
+      QVERIFY2(asked.rfind("Error", 0) != 0, asked.c_str());
+    run.Program->Finish();
   }
 
   void ShutdownEndsTheLoopAndSaves() {
