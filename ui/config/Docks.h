@@ -61,6 +61,21 @@ class TZuzView;
 struct TZuzItem;
 class TGuides;
 
+class TZuzGroup;
+
+// The names of the task pad commands a view offers on its entries, made
+// from the entry's name: "Add new trigger", "Edit selected trigger",
+// "Delete selected trigger", "Delete all triggers", "Disable selected
+// trigger", "Enable selected trigger", "Open existing triggers", "Save
+// current triggers", "Import from a CSV file", "Export to a CSV file".
+struct TDockCommands {
+  TDockCommands() = default;
+  // `item` singular ("user name"), `items` plural ("user names").
+  TDockCommands(const std::string& item, const std::string& items);
+
+  std::string Add, Edit, Delete, DeleteAll, Disable, Enable, Open, Save, Import, Export;
+};
+
 class TdckParent : public QWidget {
   Q_OBJECT
 
@@ -197,6 +212,22 @@ class TdckParent : public QWidget {
   QAction* MenuDisable() const { return m_menuDisable; }
   // Enables an action of the task pad by name (nothing when it is missing).
   void EnableAction(const std::string& name, bool enabled);
+  // The common commands, wired to the handlers. The names are kept, and
+  // the base UpdateCommands enables them: Edit, Delete, Disable and Enable
+  // by the selected row (RowDisabled), Delete all, Save and Export unless
+  // the table is empty.
+  void SetCommandNames(const TDockCommands& names) { m_names = names; }
+  const TDockCommands& CommandNames() const { return m_names; }
+  // Add, Edit, Delete, and with `withEnable` Disable and Enable.
+  void AddItemCommands(TZuzGroup* group, bool withEnable);
+  void AddDeleteAllCommand(TZuzGroup* group);
+  // Open, Save and Delete all.
+  void AddDocumentCommands(TZuzGroup* group);
+  // Import from and export to a CSV file.
+  void AddCSVCommands(TZuzGroup* group);
+  // Tool buttons for Add, Edit and Delete, then Open and Save (documents)
+  // or Refresh (others).
+  void AddStandardToolButtons(bool document);
   void SetHeaderText(const std::string& caption);
 
   // --- The list (for docks whose main panel is View())
@@ -256,6 +287,7 @@ class TdckParent : public QWidget {
   QAction* m_menuDelete = nullptr;
   QAction* m_menuEnable = nullptr;
   QAction* m_menuDisable = nullptr;
+  TDockCommands m_names;
 };
 
 // A view whose table is also a file. The derived dock gives its table as a

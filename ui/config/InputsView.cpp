@@ -11,37 +11,14 @@
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
 
-namespace {
-
-constexpr const char* kAdd = "Add new input";
-constexpr const char* kEdit = "Edit selected input";
-constexpr const char* kDelete = "Delete selected input";
-constexpr const char* kDeleteAll = "Delete all inputs";
-constexpr const char* kDisable = "Disable selected input";
-constexpr const char* kEnable = "Enable selected input";
-
-}  // namespace
-
 TdckInputs::TdckInputs(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
     : TdckParent("Inputs", application, prompts, parent) {
+  SetCommandNames(TDockCommands("input", "inputs"));
   TZuzGroup* group =
       Taskpad()->AddGroup("Inputs", "Inputs are the folders of log files that Vexa follows.");
-  group->AddAction(
-      kAdd, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
-  group->AddAction(
-      kEdit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
-  group->AddAction(
-      kDelete, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
-  group->AddAction(
-      kDeleteAll, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
-  group->AddAction(
-      kDisable, [this](TZuzAction*) { btnDisableClick(); }, kImageDisable);
-  group->AddAction(
-      kEnable, [this](TZuzAction*) { btnEnableClick(); }, kImageEnable);
-  AddToolButton(kAdd, kImageAdd, [this] { btnAddClick(); });
-  AddToolButton(kEdit, kImageEdit, [this] { btnEditClick(); });
-  AddToolButton(kDelete, kImageDelete, [this] { btnDeleteClick(); });
-  AddToolButton("Refresh", kImageRefresh, [this] { btnRefreshClick(); });
+  AddItemCommands(group, true);
+  AddDeleteAllCommand(group);
+  AddStandardToolButtons(false);
 
   TZuzColumns& columns = View()->Columns();
   columns.AddColumn("Folder", {}, 300);
@@ -62,16 +39,6 @@ TMonitorFolder* TdckInputs::InputAt(int row) const {
 
 bool TdckInputs::IsEmpty() const {
   return App().Engine().Inputs().Count() == 0;
-}
-
-void TdckInputs::UpdateCommands() {
-  TMonitorFolder* input = InputAt(SelectedRow());
-  EnableAction(kEdit, input);
-  EnableAction(kDelete, input);
-  EnableAction(kDeleteAll, !IsEmpty());
-  EnableAction(kDisable, input && input->Enabled());
-  EnableAction(kEnable, input && !input->Enabled());
-  TdckParent::UpdateCommands();
 }
 
 bool TdckInputs::AddItem() {

@@ -22,7 +22,6 @@ class TdckInputs : public TdckParent {
   std::string ViewName() const override { return "Inputs"; }
   bool IsEmpty() const override;
   int HelpContext() const override { return 1; }
-  void UpdateCommands() override;
   bool AddItem() override;
   bool EditItem() override;
   bool DeleteItem() override;

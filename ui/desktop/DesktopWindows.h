@@ -23,7 +23,6 @@
 #include "ui/config/ConfigWindow.h"
 #include "ui/desktop/QtPrompts.h"
 
-
 class TSplashScreen;
 class TVexaCommands;
 class TfrmStatus;

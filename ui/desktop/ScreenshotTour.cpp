@@ -55,7 +55,7 @@ bool TScreenshotTour::ConfigurationShot() {
   static const struct {
     const char* View;
     bool Guide;
-  } kShots[] = {{"Inputs", true},    {"Inputs", false},   {"Triggers", true},
+  } kShots[] = {{"Inputs", true},    {"Inputs", false},  {"Triggers", true},
                 {"Triggers", false}, {"Profiles", true}, {"Profiles", false}};
   const size_t shot = size_t(m_configShot / 2);
   if (shot >= std::size(kShots)) {

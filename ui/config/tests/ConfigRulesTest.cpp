@@ -77,8 +77,8 @@ class ConfigRulesTest : public QObject {
       w.Rules.SetModified(true);
       w.Prompts.Answers = {c.Answer};
       QCOMPARE(w.Rules.Load(b), c.Changed);
-      QCOMPARE(w.Prompts.Asked.back(),
-               "ConfirmOrCancel: Vexa Configuration: " + std::string(TTriggersTable::kMergeQuestion));
+      QCOMPARE(w.Prompts.Asked.back(), "ConfirmOrCancel: Vexa Configuration: " +
+                                           std::string(TTriggersTable::kMergeQuestion));
       QVERIFY2(Joined(w.TriggerNames()) == c.Triggers, c.Name);
       std::string expected = c.Document;
       if (expected.rfind("<b>", 0) == 0) expected = other + expected.substr(3);
@@ -96,7 +96,8 @@ class ConfigRulesTest : public QObject {
     for (TAnswer answer : {TAnswer::No, TAnswer::Yes}) {
       w.Prompts.Answers = {answer};
       QVERIFY(!w.Rules.Load(bad));
-      QVERIFY(w.Prompts.Asked.back().rfind("Error: Vexa Configuration: No Triggers found in " + bad + ": ", 0) == 0);
+      QVERIFY(w.Prompts.Asked.back().rfind(
+                  "Error: Vexa Configuration: No Triggers found in " + bad + ": ", 0) == 0);
       QCOMPARE(Joined(w.TriggerNames()), QString("Games"));
     }
     // A file the user picked is never renamed or rewritten.
@@ -151,8 +152,9 @@ class ConfigRulesTest : public QObject {
     QCOMPARE(w.App.Folders().Path("Triggers"), other);
     w.Prompts.Answers = {TAnswer::No};
     QVERIFY(!w.Rules.ClearAll());
-    QCOMPARE(w.Prompts.Asked.back(),
-             std::string("Confirm: Vexa Configuration: Are you sure you want to clear all Triggers?"));
+    QCOMPARE(
+        w.Prompts.Asked.back(),
+        std::string("Confirm: Vexa Configuration: Are you sure you want to clear all Triggers?"));
     w.Prompts.Answers = {TAnswer::Yes};
     QVERIFY(w.Rules.ClearAll());
     QCOMPARE(w.Triggers().Count(), 0);
@@ -198,7 +200,8 @@ class ConfigRulesTest : public QObject {
     // Blank lines between records and a record without a name are skipped;
     // a record that ends after its name is ignored.
     std::string text = vexatest::ReadFileText(csv);
-    text = "\r\n" + text + "\r\n\"\",\"x\"\r\n\"ignored description\"\r\n\"kw\"\r\n\r\n\r\n\"Tail\"\r\n";
+    text = "\r\n" + text +
+           "\r\n\"\",\"x\"\r\n\"ignored description\"\r\n\"kw\"\r\n\r\n\r\n\"Tail\"\r\n";
     vexatest::WriteFileText(csv, text);
 
     w.Prompts.Answers = {TAnswer::No};  // do not merge: empty first
@@ -239,8 +242,10 @@ class ConfigRulesTest : public QObject {
   void GuidesHiddenStayHiddenAfterARestart() {
     TConfigWorld w;
     auto guides = AdvNew<TGuides>();
-    QCOMPARE(QString::fromStdString(LoadGuidesFile(*guides, TConfigWorld::ShippedGuides())), QString());
-    for (const std::string& name : ConfigurationDockNames()) QVERIFY2(guides->Find(name), name.c_str());
+    QCOMPARE(QString::fromStdString(LoadGuidesFile(*guides, TConfigWorld::ShippedGuides())),
+             QString());
+    for (const std::string& name : ConfigurationDockNames())
+      QVERIFY2(guides->Find(name), name.c_str());
     const std::string markup = GuideMarkup(*guides->Find("inputs"));
     QVERIFY(markup.find("<a addInput>") != std::string::npos);
     QVERIFY(markup.find("\r") == std::string::npos);
@@ -296,13 +301,17 @@ class ConfigRulesTest : public QObject {
     QCOMPARE(Joined(quick.Keywords()), QString("casino|www.casino.com"));
     const std::string include = "Include keyword in:";
     QCOMPARE(quick.Description("casino", "", include),
-             "<b>" + include + "</b><br>If you want a new profile or keyword, simply type it into the appropriate box above.");
+             "<b>" + include +
+                 "</b><br>If you want a new profile or keyword, simply type it into the "
+                 "appropriate box above.");
     QCOMPARE(quick.Description("casino", "News", include),
              "<b>" + include + "</b><br><b>casino</b> can be added to <b>News.</b>");
     QCOMPARE(quick.Description("bbc", "News", include),
              "<b>" + include + "</b><br><b>News</b> already has the keyword <b>bbc.</b>");
     QCOMPARE(quick.Description("a<b", "Gaming", include),
-             "<b>" + include + "</b><br><b>Gaming</b> is a new profile.  It will be created with the keyword <b>a&lt;b.</b>.");
+             "<b>" + include +
+                 "</b><br><b>Gaming</b> is a new profile.  It will be created with the keyword "
+                 "<b>a&lt;b.</b>.");
 
     QVERIFY(!quick.Accept("", "News", false, w.Prompts));
     QCOMPARE(w.Prompts.Asked.back(),
@@ -310,7 +319,8 @@ class ConfigRulesTest : public QObject {
     w.Prompts.Answers = {TAnswer::No};
     QVERIFY(!quick.Accept("casino", "Gaming", false, w.Prompts));
     QCOMPARE(w.Prompts.Asked.back(),
-             std::string("Confirm: Quick Profile: Are you sure you want to create a new profile 'Gaming'"));
+             std::string(
+                 "Confirm: Quick Profile: Are you sure you want to create a new profile 'Gaming'"));
     QVERIFY(!w.Profiles().ProfileByName("Gaming"));
     w.Prompts.Answers = {TAnswer::Yes};
     QVERIFY(quick.Accept("casino", "Gaming", false, w.Prompts));
@@ -326,7 +336,8 @@ class ConfigRulesTest : public QObject {
     w.AddTrigger("a", false);
     w.AddTrigger("c", true);
     QCOMPARE(Joined(TriggerRowTexts(*w.Triggers().Trigger(1))).section('|', 1, 1), QString("a"));
-    QCOMPARE(Joined(TriggerRowTexts(*w.Triggers().Trigger(1))).section('|', 4), QString("Disabled"));
+    QCOMPARE(Joined(TriggerRowTexts(*w.Triggers().Trigger(1))).section('|', 4),
+             QString("Disabled"));
     auto names = [&](const std::vector<int>& order) {
       std::vector<std::string> out;
       for (int i : order) out.push_back(w.Triggers().Trigger(i)->Name());

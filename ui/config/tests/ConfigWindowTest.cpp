@@ -206,8 +206,9 @@ class ConfigWindowTest : public QObject {
                          "this version of Vexa."));
     w.Prompts.Answers = {TPrompts::TAnswer::Yes};
     inputs->btnClearClick();
-    QCOMPARE(w.Prompts.Asked.back(),
-             std::string("Confirm: Vexa Configuration: Are you sure you want to clear all Inputs?"));
+    QCOMPARE(
+        w.Prompts.Asked.back(),
+        std::string("Confirm: Vexa Configuration: Are you sure you want to clear all Inputs?"));
     QCOMPARE(w.Engine().Inputs().Count(), 0);
     QCOMPARE(w.List()->Count(), 0);
   }
@@ -255,7 +256,8 @@ class ConfigWindowTest : public QObject {
     QVERIFY(grid);
     QVERIFY(w.Settings().Positions().Find("Configuration"));
     w.Form.reset();
-    auto again = std::make_unique<TfrmConfiguration>(w.App, w.Prompts, TConfigWorld::ShippedGuides());
+    auto again =
+        std::make_unique<TfrmConfiguration>(w.App, w.Prompts, TConfigWorld::ShippedGuides());
     QCOMPARE(again->DockByName("Triggers")->View()->Columns().Column(2)->Width, 222);
   }
 };
