@@ -60,7 +60,7 @@ TfrmConfiguration::TfrmConfiguration(TVexaCommands& application, TPrompts& promp
                [this](QWidget* parent) { return CreateAliasesView(parent, m_app, m_prompts); });
 
   ToggleSidebar(m_app.Settings().Sidebar());
-  resize(760, 520);
+  resize(900, 580);
   TWindowLayout layout(*this);
   m_app.Settings().RestorePosition(layout, kPositionName);
   for (const char* name : kListViews)

@@ -138,7 +138,8 @@ void TdckParent::BuildParts() {
   bodyRow->setContentsMargins(0, 0, 0, 0);
   bodyRow->setSpacing(0);
   m_taskpad = new TZuzTaskpad(m_body);
-  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth);
+  // Wide enough for "Disable selected department" and the like.
+  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth + 24);
   m_taskpad->OnLink = [this](const std::string& link) { GuideLink(link); };
   bodyRow->addWidget(m_taskpad);
   m_stack = new QStackedWidget(m_body);
@@ -592,14 +593,6 @@ std::string TdckDocument::HeaderCaption() const {
 
 void TdckDocument::MarkModified() {
   m_rules->SetModified(true);
-}
-
-void TdckDocument::RefreshView() {
-  TdckParent::RefreshView();
-}
-
-void TdckDocument::UpdateCommands() {
-  TdckParent::UpdateCommands();
 }
 
 bool TdckDocument::ClearAll() {

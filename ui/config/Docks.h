@@ -308,7 +308,6 @@ class TdckDocument : public TdckParent {
   std::string InitialFolder() const override;
   void StoreFolder(const std::string& folder) override;
   std::string FileFilter() const override;
-  void UpdateCommands() override;
   bool ClearAll() override;
   bool OpenDocument() override;
   bool SaveDocument() override;
@@ -320,7 +319,6 @@ class TdckDocument : public TdckParent {
   bool WriteCSV(const std::string& fileName) override;
   std::string HeaderCaption() const override;
   void MarkModified() override;
-  void RefreshView() override;
 
   // The document's rules: file name, Modified flag.
   TDocumentRules& Document() const { return *m_rules; }

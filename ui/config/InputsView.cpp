@@ -21,10 +21,10 @@ TdckInputs::TdckInputs(QWidget* parent, TVexaCommands& application, TPrompts& pr
   AddStandardToolButtons(false);
 
   TZuzColumns& columns = View()->Columns();
-  columns.AddColumn("Folder", {}, 300);
-  columns.AddColumn("Files", {}, 90, true, TZuzHorizontal::Right);
-  columns.AddColumn("Filters", {}, 90, true, TZuzHorizontal::Right);
-  columns.AddColumn("Status", {}, 110);
+  columns.AddColumn("Folder", {}, 290);
+  columns.AddColumn("Files", {}, 80, true, TZuzHorizontal::Right);
+  columns.AddColumn("Filters", {}, 80, true, TZuzHorizontal::Right);
+  columns.AddColumn("Status", {}, 100);
   columns.Column(0)->Order = TZuzOrder::Ascending;
   View()->ColumnsChanged();
   BuildRowMenu(true);

@@ -46,7 +46,7 @@ TdckProfiles::TdckProfiles(QWidget* parent, TVexaCommands& application, TPrompts
 
   TZuzColumns& columns = View()->Columns();
   columns.AddColumn("Profile", {}, 160);
-  columns.AddColumn("Description", {}, 320);
+  columns.AddColumn("Description", {}, 290);
   columns.AddColumn("Keywords", {}, 100, true, TZuzHorizontal::Right);
   columns.Column(0)->Order = TZuzOrder::Ascending;
   View()->ColumnsChanged();

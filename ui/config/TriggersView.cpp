@@ -22,11 +22,11 @@ TdckTriggers::TdckTriggers(QWidget* parent, TVexaCommands& application, TPrompts
   AddStandardToolButtons(true);
 
   TZuzColumns& columns = View()->Columns();
-  columns.AddColumn("", {}, 26);
-  columns.AddColumn("Name", {}, 160);
-  columns.AddColumn("Description", {}, 320);
-  columns.AddColumn("Type", {}, 90);
-  columns.AddColumn("Status", {}, 90);
+  columns.AddColumn("", {}, 24);
+  columns.AddColumn("Name", {}, 150);
+  columns.AddColumn("Description", {}, 240);
+  columns.AddColumn("Type", {}, 80);
+  columns.AddColumn("Status", {}, 70);
   columns.Column(kTriggerNameColumn)->Order = TZuzOrder::Ascending;
   View()->ColumnsChanged();
   BuildRowMenu(true);

@@ -67,7 +67,7 @@ bool TScreenshotTour::ConfigurationShot() {
     app.ShowConfiguration();
     TfrmConfiguration* window = m_program.Windows().ConfigurationWindow();
     if (!window) return false;
-    window->resize(860, 560);
+    window->resize(900, 580);
     SetGuideHidden(app.Settings(), kShots[shot].View, !kShots[shot].Guide);
     window->ShowViewByName(kShots[shot].View);
   } else if (TfrmConfiguration* window = m_program.Windows().ConfigurationWindow()) {
