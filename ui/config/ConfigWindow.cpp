@@ -235,11 +235,10 @@ void TfrmConfiguration::RefreshCurrent() {
 }
 
 void TfrmConfiguration::Tick() {
+  // Only the busy state: the views show the tables as of their last refresh
+  // (F5, a command, showing the view). Refreshing the inputs here would wait
+  // on their threads' tree locks every half second.
   UpdateBusy();
-  // The inputs' file counts and states change as they run; the other
-  // tables change only through this window and the quick editors.
-  if (isVisible() && m_current >= 0 && m_views[size_t(m_current)].Name == "Inputs")
-    RefreshCurrent();
 }
 
 void TfrmConfiguration::UpdateBusy() {

@@ -100,7 +100,7 @@ int TdckInputs::RowCount() const {
 void TdckInputs::RowData(int index, TZuzItem& item) {
   TMonitorFolder* input = InputAt(index);
   if (!input) return;
-  const std::vector<std::string> texts = InputRowTexts(*input);
+  const std::vector<std::string>& texts = m_texts[size_t(index)];
   for (size_t i = 0; i < texts.size(); ++i) item.SetCaption(int(i), MarkupEscape(texts[i]));
   item.Image = kImageInput;
   item.Enabled = input->Enabled();
@@ -113,6 +113,9 @@ bool TdckInputs::RowDisabled(int index) const {
 
 void TdckInputs::SortRows(int column, int direction) {
   m_order = InputOrder(App().Engine().Inputs(), column, direction);
+  m_texts.clear();
+  for (size_t row = 0; row < m_order.size(); ++row)
+    m_texts.push_back(InputRowTexts(*InputAt(int(row))));
 }
 
 std::vector<std::string> TdckInputs::Footers() const {

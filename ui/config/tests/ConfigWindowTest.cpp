@@ -3,6 +3,7 @@
 // sorting by a header click, the busy state, guides hidden from one view
 // for all of them, and the layout stored when the window closes.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QtTest>
@@ -133,6 +134,17 @@ class ConfigWindowTest : public QObject {
     QVERIFY(triggers->RowMenu()->actions().back()->isEnabled());  // "Enable" for Chat
     triggers->btnEnableClick();
     QVERIFY(w.Triggers().FindTrigger("Chat")->Enabled());
+    QVERIFY(w.Prompts.Unanswered.empty());
+  }
+
+  void FileOpenOpensIntoTheCurrentView() {
+    TOpenConfiguration w;
+    const std::string file = w.TriggersFile("a.Triggers", {"Games"});
+    w.Form->ShowViewByName("Triggers");
+    w.Prompts.Texts = {file};
+    w.Form->OpenAction()->trigger();
+    QCOMPARE(w.Column(1), QString("Games"));
+    QCOMPARE(w.Current()->HeaderTitle()->text(), QString("Triggers [a.Triggers]"));
     QVERIFY(w.Prompts.Unanswered.empty());
   }
 
