@@ -15,14 +15,18 @@
 // How a view is written (contract for every dock, the alias docks too):
 //   - The constructor of the derived class calls the base with the dock
 //     name ("Triggers"; with underscores for "User_names" ...), fills
-//     Taskpad() with groups and actions (wire them to the btn...Click
-//     handlers), adds tool buttons with AddToolButton, sets the columns of
-//     View() (or puts its own widget with SetMainWidget), and calls
-//     SetRowMenu(true/false) when it wants the common row menu.
+//     Taskpad() with groups and actions (SetCommandNames, then
+//     AddItemCommands, AddDocumentCommands, AddCSVCommands and
+//     AddStandardToolButtons wire the common ones to the btn...Click
+//     handlers; AddToolButton and TZuzGroup::AddAction any other), sets the
+//     columns of View() (or puts its own widget with SetMainWidget), and
+//     calls BuildRowMenu(withEnable) when it wants the common row menu.
 //   - A list view overrides RowCount, RowData and SortRows; RefreshView of
-//     the base then applies the guide rule, sorts by the column of the last
-//     header click, sets the footers (Footers), updates the commands and
-//     repaints. Header clicks toggle that column's order and refresh.
+//     the base then applies the guide rule, calls SortRows with the column
+//     of the last header click (-1 and 0 when none: the view rebuilds its
+//     row order there, never reordering the engine's list), sets the
+//     footers (Footers), updates the commands and repaints. Header clicks
+//     toggle that column's order and refresh.
 //   - The operations (AddItem ... ReadCSV) return whether they changed
 //     something; the btn...Click handlers mark the dock Modified, hide the
 //     guide and refresh after a success, as every view does. Errors thrown
