@@ -9,9 +9,13 @@
 #include "alerts/Alerts.h"
 #include "app/Settings.h"
 #include "app/VexaCommands.h"
+#include "classify/Profiles.h"
 #include "engine/Monitors.h"
 #include "monitor/VexaIssues.h"
 #include "platform/Processes.h"
+#include "ui/config/ConfigWindow.h"
+#include "ui/config/Guides.h"
+#include "ui/config/ProfileDialogs.h"
 #include "ui/desktop/Artwork.h"
 #include "ui/desktop/SplashScreen.h"
 #include "ui/dialogs/VexaDialogs.h"
@@ -82,6 +86,8 @@ void TDesktopWindows::Started(TVexaCommands& application, bool anyInputEnabled) 
   application.Engine().RefreshStatus();
   m_feed.NoteListedAlerts(application.Engine());
   if (!anyInputEnabled || application.Settings().StatusVisible() || !m_hasTray) m_status->Open();
+  // Nothing to watch yet: the first thing to do is to add an input.
+  if (!anyInputEnabled) ShowConfiguration();
   // Told once the loop runs, so that start-up does not wait on the box.
   if (!m_hasTray)
     QTimer::singleShot(0, this, [this] {
@@ -122,6 +128,7 @@ void TDesktopWindows::NotAvailable(const std::string& what) {
 // The run
 
 void TDesktopWindows::Refresh(TVexaCommands& application, bool alertRaised) {
+  if (m_configuration) m_configuration->Tick();
   if (!m_status) return;
   m_tray->Update();
   Notify(application);
@@ -210,73 +217,97 @@ void TDesktopWindows::ShowLatestAlert(TAlert* alert) {
   // The alert's own group, while it still lists the alert.
   if (const TGroup* group = engine.Groups().FindGroup(alert->Name()))
     if (const int at = group->IndexOf(alert); at >= 0) ShowDetails(1, group->Name(), at);
-}
-
-void TDesktopWindows::ShowAbout() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
-                  QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
-                                 "internet use from the logs of its proxies, firewalls and mail "
-                                 "gateways.")
-                      .arg(QString::fromLatin1(kTitle), QStringLiteral(VEXA_VERSION)),
-                  QMessageBox::Ok, m_status.get());
-  box.setIconPixmap(ProductIcon().pixmap(64, 64));
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  box.exec();
-}
-
-TfrmOptions* TDesktopWindows::OptionsWindow() const {
-  return m_options.data();
-}
-
-void TDesktopWindows::ShowOptions() {
-  if (!m_application) return;
-  if (!m_options) {
-    m_options = new TfrmOptions(*m_application, *m_prompts);
-    m_options->OnClosed = [this] {
-      if (!m_application) return;
-      m_application->RefreshViews();
-      if (m_status) m_status->RebuildExtensionMenu();
-    };
+  void TDesktopWindows::ShowConfiguration() {
+    if (!m_application) return;
+    if (!m_configuration) {
+      m_configuration = new TfrmConfiguration(*m_application, *m_prompts,
+                                              m_dataFolder + "Help/" + kGuidesFileName);
+      m_configuration->setAttribute(Qt::WA_DeleteOnClose);
+      m_configuration->setWindowIcon(ProductIcon());
+    }
+    m_configuration->Open();
   }
-  m_options->Open();
-}
 
-void TDesktopWindows::SendMail(const std::string& address, const std::string& subject,
-                               const std::string& body) {
-  if (!m_application) return;
-  ::SendMail(*m_application, *m_prompts, m_status.get(), address, subject, body);
-}
-
-std::string TDesktopWindows::HelpFile(const std::string& commonDataFolder) {
-  return commonDataFolder + "Help/index.html";
-}
-
-void TDesktopWindows::ShowHelp() {
-  const std::string file = HelpFile(m_dataFolder);
-  if (!platform::OpenWithDefaultHandler(file))
-    m_prompts->ShowError(
-        kTitle, "Unable to open the user guide '" + file + "': no program to show it was found.");
-}
-
-// ---------------------------------------------------------------------------
-// Shutdown
-
-void TDesktopWindows::StorePositions(TSettings& settings) {
-  if (m_status) m_status->StorePosition(settings);
-  if (m_summary) m_summary->StoreLayout();
-}
-
-void TDesktopWindows::CloseWindows() {
-  if (m_dialogs) m_dialogs->CloseAll();
-  m_dialogs.reset();
-  delete m_summary.data();
-  // Closing at shutdown is Cancel: nothing is stored.
-  if (m_options) {
-    m_options->OnClosed = nullptr;
-    delete m_options.data();
+  void TDesktopWindows::ShowQuickProfile(const std::vector<std::string>& keywords) {
+    if (!m_application) return;
+    TdlgQuickProfile dialog(
+        m_application->Engine().Profiles(), *m_prompts, keywords,
+        m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get());
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.exec() == QDialog::Accepted) m_application->RefreshViews();
   }
-  m_tray.reset();
-  m_status.reset();
-  m_splash.reset();
-  m_application = nullptr;
-}
+
+  void TDesktopWindows::ShowAbout() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
+                    QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
+                                   "internet use from the logs of its proxies, firewalls and mail "
+                                   "gateways.")
+                        .arg(QString::fromLatin1(kTitle), QStringLiteral(VEXA_VERSION)),
+                    QMessageBox::Ok, m_status.get());
+    box.setIconPixmap(ProductIcon().pixmap(64, 64));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+  }
+
+  TfrmOptions* TDesktopWindows::OptionsWindow() const {
+    return m_options.data();
+  }
+
+  void TDesktopWindows::ShowOptions() {
+    if (!m_application) return;
+    if (!m_options) {
+      m_options = new TfrmOptions(*m_application, *m_prompts);
+      m_options->OnClosed = [this] {
+        if (!m_application) return;
+        m_application->RefreshViews();
+        if (m_status) m_status->RebuildExtensionMenu();
+      };
+    }
+    m_options->Open();
+  }
+
+  void TDesktopWindows::SendMail(const std::string& address, const std::string& subject,
+                                 const std::string& body) {
+    if (!m_application) return;
+    ::SendMail(*m_application, *m_prompts, m_status.get(), address, subject, body);
+  }
+
+  std::string TDesktopWindows::HelpFile(const std::string& commonDataFolder) {
+    return commonDataFolder + "Help/index.html";
+  }
+
+  void TDesktopWindows::ShowHelp() {
+    const std::string file = HelpFile(m_dataFolder);
+    if (!platform::OpenWithDefaultHandler(file))
+      m_prompts->ShowError(
+          kTitle, "Unable to open the user guide '" + file + "': no program to show it was found.");
+  }
+
+  // ---------------------------------------------------------------------------
+  // Shutdown
+
+  void TDesktopWindows::StorePositions(TSettings & settings) {
+    if (m_status) m_status->StorePosition(settings);
+    if (m_summary) m_summary->StoreLayout();
+  }
+
+  void TDesktopWindows::CloseWindows() {
+    if (m_dialogs) m_dialogs->CloseAll();
+    m_dialogs.reset();
+    delete m_summary.data();
+    // Closing at shutdown is Cancel: nothing is stored.
+    if (m_options) {
+      m_options->OnClosed = nullptr;
+      delete m_options.data();
+    }
+    if (m_configuration) m_configuration->StoreLayout(settings);
+  }
+
+  void TDesktopWindows::CloseWindows() {
+    // Its destructor stores its layout in the settings, saved after this.
+    delete m_configuration.data();
+    m_tray.reset();
+    m_status.reset();
+    m_splash.reset();
+    m_application = nullptr;
+  }

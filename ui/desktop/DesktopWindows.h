@@ -7,9 +7,10 @@
 //
 // The controller's 100 ms timer lives in TDesktopProgram, which drives the
 // application object's Tick from Qt's event loop; this object only answers
-// the application's calls. Windows of later families (summary,
-// configuration, detail dialogs) say plainly that they are not available
-// yet.
+// the application's calls. The summary, configuration and options windows
+// are made on first use and delete themselves when closed; the detail
+// dialogs belong to their manager. Windows of later families (the wizards)
+// say plainly that they are not available yet.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -21,6 +22,7 @@
 
 #include "app/StatusFeed.h"
 #include "app/VexaWindows.h"
+#include "ui/config/ConfigWindow.h"
 #include "ui/desktop/QtPrompts.h"
 #include "ui/summary/SummaryWindow.h"
 
@@ -61,6 +63,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void ShowSummary(const std::string& name) override;
   void ShowLatestAlert(TAlert* alert) override;
   void ShowDetails(int kind, const std::string& name, int selected) override;
+  void ShowConfiguration() override;
+  void ShowQuickProfile(const std::vector<std::string>& keywords) override;
   void ShowAbout() override;
   void ShowHelp() override;
   void ShowOptions() override;
@@ -77,6 +81,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   TVexaDialogs* Dialogs() const { return m_dialogs.get(); }
   // The options dialog while it is open; null otherwise.
   TfrmOptions* OptionsWindow() const;
+  // The configuration window while it is open; null otherwise.
+  TfrmConfiguration* ConfigurationWindow() const { return m_configuration.data(); }
   // The texts of the desktop notifications shown so far (title and text).
   const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
 
@@ -105,6 +111,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   QPointer<TfrmSummary> m_summary;  // destroys itself when closed
   std::unique_ptr<TVexaDialogs> m_dialogs;
   QPointer<TfrmOptions> m_options;  // deletes itself when closed
+  // Deletes itself when closed (storing its layout in the settings).
+  QPointer<TfrmConfiguration> m_configuration;
   bool m_hasTray = false;
   TStatusFeed m_feed;
   std::vector<std::string> m_notifications;

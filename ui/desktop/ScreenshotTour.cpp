@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "activity/Reports.h"
 #include "alerts/Alerts.h"
@@ -16,6 +17,8 @@
 #include "engine/Monitors.h"
 #include "mail/EmailSettings.h"
 #include "monitor/VexaIssues.h"
+#include "ui/config/ConfigWindow.h"
+#include "ui/config/Guides.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/desktop/SummaryTour.h"
@@ -38,6 +41,7 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
   const auto save = [this](const QPixmap& picture, const std::string& name) {
     Save(picture, name);
   };
+  m_sections.push_back([this](int) { return ConfigurationShot(); });
   m_sections.push_back([this, save](int step) {
     return SummaryTourStep(step, m_program.Application(), m_program.Windows(), save);
   });
@@ -62,6 +66,33 @@ void TScreenshotTour::Save(const QPixmap& picture, const std::string& name) {
     std::fprintf(stderr, "screenshots: could not write %s\n", path.c_str());
   else
     std::fprintf(stderr, "screenshots: wrote %s\n", path.c_str());
+}
+
+bool TScreenshotTour::ConfigurationShot() {
+  static const struct {
+    const char* View;
+    bool Guide;
+  } kShots[] = {{"Inputs", true},    {"Inputs", false},  {"Triggers", true},
+                {"Triggers", false}, {"Profiles", true}, {"Profiles", false}};
+  const size_t shot = size_t(m_configShot / 2);
+  if (shot >= std::size(kShots)) {
+    if (TfrmConfiguration* window = m_program.Windows().ConfigurationWindow()) window->close();
+    return false;
+  }
+  TVexa& app = m_program.Application();
+  if (m_configShot % 2 == 0) {
+    app.ShowConfiguration();
+    TfrmConfiguration* window = m_program.Windows().ConfigurationWindow();
+    if (!window) return false;
+    window->resize(900, 580);
+    SetGuideHidden(app.Settings(), kShots[shot].View, !kShots[shot].Guide);
+    window->ShowViewByName(kShots[shot].View);
+  } else if (TfrmConfiguration* window = m_program.Windows().ConfigurationWindow()) {
+    Save(window->grab(), std::string("config-") + kShots[shot].View +
+                             (kShots[shot].Guide ? "-guide" : "") + ".png");
+  }
+  ++m_configShot;
+  return true;
 }
 
 void TScreenshotTour::Step() {

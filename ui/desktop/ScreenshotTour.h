@@ -10,6 +10,9 @@
 //   options-<page>.png    every page of the options dialog
 //   email-settings.png    the e-mail settings dialog
 //   send-email.png        the "Send an Email" dialog with a view's text
+//   config-<view>-guide.png, config-<view>.png
+//                         the configuration window on each view, with its
+//                         guide shown and hidden
 // and then shuts the program down. It only reads the windows and gives the
 // commands a user would.
 //
@@ -41,6 +44,8 @@ class TScreenshotTour : public QObject {
   bool OptionsStep(int step);
   bool DayShown() const;
   void Save(const QPixmap& picture, const std::string& name);
+  // One tick of the configuration pictures; false once all are taken.
+  bool ConfigurationShot();
 
   TDesktopProgram& m_program;
   std::string m_folder;
@@ -52,4 +57,5 @@ class TScreenshotTour : public QObject {
   int m_sectionStart = 5;  // the status window's steps come first
   std::unique_ptr<TdlgEmailSettings> m_emailDialog;
   std::unique_ptr<TdlgSmtp> m_smtpDialog;
+  int m_configShot = 0;  // even: arrange the next picture; odd: take it
 };
