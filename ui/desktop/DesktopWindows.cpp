@@ -217,97 +217,96 @@ void TDesktopWindows::ShowLatestAlert(TAlert* alert) {
   // The alert's own group, while it still lists the alert.
   if (const TGroup* group = engine.Groups().FindGroup(alert->Name()))
     if (const int at = group->IndexOf(alert); at >= 0) ShowDetails(1, group->Name(), at);
-  void TDesktopWindows::ShowConfiguration() {
-    if (!m_application) return;
-    if (!m_configuration) {
-      m_configuration = new TfrmConfiguration(*m_application, *m_prompts,
-                                              m_dataFolder + "Help/" + kGuidesFileName);
-      m_configuration->setAttribute(Qt::WA_DeleteOnClose);
-      m_configuration->setWindowIcon(ProductIcon());
-    }
-    m_configuration->Open();
-  }
+}
 
-  void TDesktopWindows::ShowQuickProfile(const std::vector<std::string>& keywords) {
-    if (!m_application) return;
-    TdlgQuickProfile dialog(
-        m_application->Engine().Profiles(), *m_prompts, keywords,
-        m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get());
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (dialog.exec() == QDialog::Accepted) m_application->RefreshViews();
+void TDesktopWindows::ShowConfiguration() {
+  if (!m_application) return;
+  if (!m_configuration) {
+    m_configuration =
+        new TfrmConfiguration(*m_application, *m_prompts, m_dataFolder + "Help/" + kGuidesFileName);
+    m_configuration->setAttribute(Qt::WA_DeleteOnClose);
+    m_configuration->setWindowIcon(ProductIcon());
   }
+  m_configuration->Open();
+}
 
-  void TDesktopWindows::ShowAbout() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
-                    QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
-                                   "internet use from the logs of its proxies, firewalls and mail "
-                                   "gateways.")
-                        .arg(QString::fromLatin1(kTitle), QStringLiteral(VEXA_VERSION)),
-                    QMessageBox::Ok, m_status.get());
-    box.setIconPixmap(ProductIcon().pixmap(64, 64));
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    box.exec();
+void TDesktopWindows::ShowQuickProfile(const std::vector<std::string>& keywords) {
+  if (!m_application) return;
+  TdlgQuickProfile dialog(
+      m_application->Engine().Profiles(), *m_prompts, keywords,
+      m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get());
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (dialog.exec() == QDialog::Accepted) m_application->RefreshViews();
+}
+
+void TDesktopWindows::ShowAbout() {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
+                  QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
+                                 "internet use from the logs of its proxies, firewalls and mail "
+                                 "gateways.")
+                      .arg(QString::fromLatin1(kTitle), QStringLiteral(VEXA_VERSION)),
+                  QMessageBox::Ok, m_status.get());
+  box.setIconPixmap(ProductIcon().pixmap(64, 64));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.exec();
+}
+
+TfrmOptions* TDesktopWindows::OptionsWindow() const {
+  return m_options.data();
+}
+
+void TDesktopWindows::ShowOptions() {
+  if (!m_application) return;
+  if (!m_options) {
+    m_options = new TfrmOptions(*m_application, *m_prompts);
+    m_options->OnClosed = [this] {
+      if (!m_application) return;
+      m_application->RefreshViews();
+      if (m_status) m_status->RebuildExtensionMenu();
+    };
   }
+  m_options->Open();
+}
 
-  TfrmOptions* TDesktopWindows::OptionsWindow() const {
-    return m_options.data();
+void TDesktopWindows::SendMail(const std::string& address, const std::string& subject,
+                               const std::string& body) {
+  if (!m_application) return;
+  ::SendMail(*m_application, *m_prompts, m_status.get(), address, subject, body);
+}
+
+std::string TDesktopWindows::HelpFile(const std::string& commonDataFolder) {
+  return commonDataFolder + "Help/index.html";
+}
+
+void TDesktopWindows::ShowHelp() {
+  const std::string file = HelpFile(m_dataFolder);
+  if (!platform::OpenWithDefaultHandler(file))
+    m_prompts->ShowError(
+        kTitle, "Unable to open the user guide '" + file + "': no program to show it was found.");
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
+void TDesktopWindows::StorePositions(TSettings& settings) {
+  if (m_status) m_status->StorePosition(settings);
+  if (m_summary) m_summary->StoreLayout();
+  if (m_configuration) m_configuration->StoreLayout(settings);
+}
+
+void TDesktopWindows::CloseWindows() {
+  if (m_dialogs) m_dialogs->CloseAll();
+  m_dialogs.reset();
+  delete m_summary.data();
+  // Closing at shutdown is Cancel: nothing is stored.
+  if (m_options) {
+    m_options->OnClosed = nullptr;
+    delete m_options.data();
   }
-
-  void TDesktopWindows::ShowOptions() {
-    if (!m_application) return;
-    if (!m_options) {
-      m_options = new TfrmOptions(*m_application, *m_prompts);
-      m_options->OnClosed = [this] {
-        if (!m_application) return;
-        m_application->RefreshViews();
-        if (m_status) m_status->RebuildExtensionMenu();
-      };
-    }
-    m_options->Open();
-  }
-
-  void TDesktopWindows::SendMail(const std::string& address, const std::string& subject,
-                                 const std::string& body) {
-    if (!m_application) return;
-    ::SendMail(*m_application, *m_prompts, m_status.get(), address, subject, body);
-  }
-
-  std::string TDesktopWindows::HelpFile(const std::string& commonDataFolder) {
-    return commonDataFolder + "Help/index.html";
-  }
-
-  void TDesktopWindows::ShowHelp() {
-    const std::string file = HelpFile(m_dataFolder);
-    if (!platform::OpenWithDefaultHandler(file))
-      m_prompts->ShowError(
-          kTitle, "Unable to open the user guide '" + file + "': no program to show it was found.");
-  }
-
-  // ---------------------------------------------------------------------------
-  // Shutdown
-
-  void TDesktopWindows::StorePositions(TSettings & settings) {
-    if (m_status) m_status->StorePosition(settings);
-    if (m_summary) m_summary->StoreLayout();
-  }
-
-  void TDesktopWindows::CloseWindows() {
-    if (m_dialogs) m_dialogs->CloseAll();
-    m_dialogs.reset();
-    delete m_summary.data();
-    // Closing at shutdown is Cancel: nothing is stored.
-    if (m_options) {
-      m_options->OnClosed = nullptr;
-      delete m_options.data();
-    }
-    if (m_configuration) m_configuration->StoreLayout(settings);
-  }
-
-  void TDesktopWindows::CloseWindows() {
-    // Its destructor stores its layout in the settings, saved after this.
-    delete m_configuration.data();
-    m_tray.reset();
-    m_status.reset();
-    m_splash.reset();
-    m_application = nullptr;
-  }
+  // Its destructor stores its layout in the settings, saved after this.
+  delete m_configuration.data();
+  m_tray.reset();
+  m_status.reset();
+  m_splash.reset();
+  m_application = nullptr;
+}
