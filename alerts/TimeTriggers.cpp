@@ -337,6 +337,16 @@ void TTimeRangeTrigger::DropHitsPast(int32_t hitCount) {
       [&](TAdvHashable* entry) { static_cast<TTimeRangeHits*>(entry)->DropHitsPast(hitCount); });
 }
 
+namespace {
+
+// The description so far with the separator before the next part; none
+// before the first (a time-range trigger with no other condition).
+std::string Joined(const std::string& text) {
+  return text.empty() ? text : text + "; ";
+}
+
+}  // namespace
+
 std::string TTimeRangeTrigger::Describe(const TEngineSettings* settings) const {
   std::string text = THitTrigger::Describe(settings);
   size_t first = 0;
@@ -359,14 +369,14 @@ std::string TTimeRangeTrigger::Describe(const TEngineSettings* settings) const {
       unit = "minute";
     }
     if (number != 1.0) unit += 's';
-    text = AdvFormat("%s; Time range: Last %.0f %s.", {text, number, unit});
+    text = AdvFormat("%sTime range: Last %.0f %s.", {Joined(text), number, unit});
   } else if (m_mode == kFixedTimeRange && (m_fixedStart > 0 || m_fixedEnd > 0)) {
-    text = AdvFormat("%s; Time range: Between %s and %s.",
-                     {text, FormatDateTimeText("hh:nn:ss", m_fixedStart),
+    text = AdvFormat("%sTime range: Between %s and %s.",
+                     {Joined(text), FormatDateTimeText("hh:nn:ss", m_fixedStart),
                       FormatDateTimeText("hh:nn:ss", m_fixedEnd)});
   }
   if (m_hitsSquelch > 0)
-    text = AdvFormat("%s; When number of hits exceeds %d.", {text, m_hitsSquelch});
+    text = AdvFormat("%sWhen number of hits exceeds %d.", {Joined(text), m_hitsSquelch});
   return text;
 }
 

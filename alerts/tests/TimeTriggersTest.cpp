@@ -212,8 +212,8 @@ TEST(TimeRangeText, DescriptionsNameTheWindow) {
     const char* text;
   };
   for (const Case& c :
-       {Case{7200, "; Time range: Last 2 hours."}, Case{120, "; Time range: Last 2 minutes."},
-        Case{1, "; Time range: Last 1 second."}, Case{3600, "; Time range: Last 1 hour."}}) {
+       {Case{7200, "Time range: Last 2 hours."}, Case{120, "Time range: Last 2 minutes."},
+        Case{1, "Time range: Last 1 second."}, Case{3600, "Time range: Last 1 hour."}}) {
     t->SetSlidingTime(c.seconds);
     EXPECT_EQ(t->Describe(), c.text);
   }
