@@ -98,7 +98,9 @@ bool SummaryTourStep(int step, TVexa& app, TDesktopWindows& windows,
       app.ShowDetails(TDetailKind::Users, "Active Users", 0);
       return true;
     case 5:
+      // The dialog follows its user, to "Idle Users" if the gap ran out.
       SaveDialog(windows, TDetailKind::Users, "Active Users", save, "dialog-user.png");
+      SaveDialog(windows, TDetailKind::Users, "Idle Users", save, "dialog-user.png");
       app.ShowDetails(TDetailKind::Issues, "Input Issues", -1);
       return true;
     case 6:

@@ -32,12 +32,14 @@
 
 namespace {
 
-// The shipped size, and the face it was laid out for: 36 average characters
-// of about 5 pixels across, 20 lines of about 14 pixels down.
+// The shipped size, made for a face of about 14 pixels a line; a user's row
+// (its image and indent, a name and the address after it) as wide as this
+// sample must fit.
 constexpr int kDefaultWidth = 180;
 constexpr int kDefaultHeight = 280;
-constexpr double kDesignCharWidth = 5.0;
 constexpr double kDesignLineHeight = 14.0;
+constexpr const char* kSampleRow = "firstname.lastname [10.0.0.100]";
+constexpr int kRowFrame = 48;  // indent, image, scroll bar and margins
 
 }  // namespace
 
@@ -64,16 +66,17 @@ TfrmStatus::TfrmStatus(TVexaCommands& application, TPrompts& prompts, QWidget* p
 
 TfrmStatus::~TfrmStatus() = default;
 
-// A window still at the shipped size gets the size of as many characters
-// and lines of this desktop's face (wider than the one the size was made
-// for, names would be cut), keeping its right edge where it was, as a
-// window at the screen's right edge should. A size the user chose stays.
+// A window still at the shipped size gets the width a user's row needs in
+// this desktop's face (in a wider face than the one the size was made for,
+// names would be cut) and as many lines, keeping its right edge where it
+// was, as a window at the screen's right edge should. A size the user
+// chose stays.
 void TfrmStatus::FitDefaultSize() {
   if (width() != kDefaultWidth || height() != kDefaultHeight || isMaximized()) return;
   const QFontMetrics metrics(font());
-  const double across = std::max(1.0, metrics.averageCharWidth() / kDesignCharWidth);
+  const int wide = std::max(
+      kDefaultWidth, metrics.horizontalAdvance(QString::fromLatin1(kSampleRow)) + kRowFrame);
   const double down = std::max(1.0, metrics.height() / kDesignLineHeight);
-  const int wide = int(kDefaultWidth * across + 0.5);
   const int high = int(kDefaultHeight * down + 0.5);
   QRect bounds = geometry();
   const int right = bounds.right();

@@ -247,9 +247,9 @@ class StatusWindowTest : public QObject {
     SetDesktopArea({0, 0, 1024, 768});
   }
 
-  // The shipped 180 by 280 was made for a face of about 5 by 14 pixels; the
-  // tests' DejaVu Sans is larger, so the window grows to the same count of
-  // characters and lines, keeping its right edge. A size the user chose stays.
+  // The shipped 180 by 280 was made for a smaller face than the tests'
+  // DejaVu Sans: the window grows until a user's row fits, keeping its
+  // right edge. A size the user chose stays.
   void FitsTheShippedSizeToTheFace() {
     TStatusWorld w;
     SetDesktopArea({0, 0, 1600, 1000});
@@ -261,9 +261,9 @@ class StatusWindowTest : public QObject {
     stored->Height = 280;
     TfrmStatus form(w.App, w.Prompts);
     const QFontMetrics metrics(form.font());
-    QVERIFY(metrics.averageCharWidth() > 5);
-    QCOMPARE(form.width(), int(180 * metrics.averageCharWidth() / 5.0 + 0.5));
-    QCOMPARE(form.geometry().right(), 1420 + 180 - 1);
+    QVERIFY(form.width() > 180);
+    QVERIFY(metrics.horizontalAdvance("marco.kowalski [10.20.1.23]") + 40 <= form.width());
+    QCOMPARE(form.geometry().right(), 1420 + 180 - 1);  // where the shipped size ends
     QVERIFY(form.height() >= 280);
     stored->Width = 200;
     TfrmStatus chosen(w.App, w.Prompts);
