@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 class TAlert;
 class TEmailDispatcher;
 class TMonitor;
+class TPaths;
 class TSettings;
 class TVexaExtensions;
 
@@ -31,6 +33,10 @@ class TVexaCommands {
   virtual TMonitor& Engine() const = 0;
   virtual TSettings& Settings() const = 0;
   virtual TVexaExtensions& Extensions() const = 0;
+  // The named folders the user sees ("Triggers", "Profiles", "Aliases" ...):
+  // where the configuration views open and save their documents, and where
+  // they remember the folder last used. Stored with the settings.
+  virtual TPaths& Folders() const = 0;
   // The e-mail dispatcher; none before start-up completed.
   virtual TEmailDispatcher* EmailDispatcher() const = 0;
   virtual bool Suspended() const = 0;
@@ -70,6 +76,9 @@ class TVexaCommands {
   virtual void ShowDetails(TDetailKind kind, const std::string& name, int selected) = 0;
   // The quick alias dialog for a name (a user or a site) seen in a window.
   virtual void ShowQuickAlias(const std::string& name) = 0;
+  // The quick profile dialog with these candidate keywords (empty ones are
+  // left out); a confirmed dialog changes the profiles and refreshes.
+  virtual void ShowQuickProfile(const std::vector<std::string>& keywords) = 0;
   // A message through the "Send an Email" dialog or the desktop mail client.
   virtual void SendMail(const std::string& address, const std::string& subject,
                         const std::string& body) = 0;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAlert;
 class TSettings;
@@ -69,6 +70,9 @@ class TVexaWindows {
     NotAvailable("The detail dialogs");
   }
   virtual void ShowQuickAlias(const std::string& name) { NotAvailable("The quick alias dialog"); }
+  virtual void ShowQuickProfile(const std::vector<std::string>& keywords) {
+    NotAvailable("The quick profile dialog");
+  }
   virtual void SendMail(const std::string& address, const std::string& subject,
                         const std::string& body) {
     NotAvailable("Sending an e-mail from a window");

@@ -499,6 +499,10 @@ void TVexa::ShowQuickAlias(const std::string& name) {
   m_windows->ShowQuickAlias(name);
 }
 
+void TVexa::ShowQuickProfile(const std::vector<std::string>& keywords) {
+  m_windows->ShowQuickProfile(keywords);
+}
+
 void TVexa::SendMail(const std::string& address, const std::string& subject,
                      const std::string& body) {
   m_windows->SendMail(address, subject, body);

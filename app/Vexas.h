@@ -144,6 +144,7 @@ class TVexa : public TVarnex, public TVexaCommands {
   void ShowLatestAlert(TAlert* alert) override;
   void ShowDetails(TDetailKind kind, const std::string& name, int selected) override;
   void ShowQuickAlias(const std::string& name) override;
+  void ShowQuickProfile(const std::vector<std::string>& keywords) override;
   void SendMail(const std::string& address, const std::string& subject,
                 const std::string& body) override;
   TMonitor& Engine() const override { return *m_monitor; }
@@ -193,6 +194,7 @@ class TVexa : public TVarnex, public TVexaCommands {
   TLoaderLibraries& LoaderLibraries() const { return *m_libraries; }
   TSharedFiles* SharedFiles() const { return m_sharedFiles.Get(); }
   TVexaExtensions& Extensions() const override { return *m_extensions; }
+  TPaths& Folders() const override { return Paths(); }
   TTrackingLog* TrackingLog() const { return m_trackingLog.Get(); }
   TEmailDispatcher* EmailDispatcher() const override { return m_emailDispatcher.Get(); }
   const std::string& SettingsFolder() const { return m_settingsFolder; }

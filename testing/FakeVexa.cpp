@@ -9,7 +9,8 @@
 TFakeVexa::TFakeVexa()
     : m_engine(AdvNew<TMonitor>()),
       m_settings(AdvNew<TSettings>()),
-      m_extensions(AdvNew<TVexaExtensions>()) {
+      m_extensions(AdvNew<TVexaExtensions>()),
+      m_folders(AdvNew<TPaths>()) {
   m_engine->SetSettings(m_settings.Get());
 }
 

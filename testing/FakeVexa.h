@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Paths.h"
 #include "app/VexaCommands.h"
 #include "core/AdvObjects.h"
 
@@ -32,6 +33,7 @@ class TFakeVexa : public TVexaCommands {
   TMonitor& Engine() const override { return *m_engine; }
   TSettings& Settings() const override { return *m_settings; }
   TVexaExtensions& Extensions() const override { return *m_extensions; }
+  TPaths& Folders() const override { return *m_folders; }
   TEmailDispatcher* EmailDispatcher() const override { return nullptr; }
   bool Suspended() const override { return m_suspended; }
   const std::string& SuspendText() const override { return m_suspendText; }
@@ -65,6 +67,11 @@ class TFakeVexa : public TVexaCommands {
   void ShowQuickAlias(const std::string& name) override {
     Commands.push_back("ShowQuickAlias:" + name);
   }
+  void ShowQuickProfile(const std::vector<std::string>& keywords) override {
+    std::string text = "ShowQuickProfile";
+    for (const std::string& keyword : keywords) text += ":" + keyword;
+    Commands.push_back(text);
+  }
   void SendMail(const std::string& address, const std::string& subject,
                 const std::string& body) override {
     Commands.push_back("SendMail:" + address);
@@ -84,6 +91,7 @@ class TFakeVexa : public TVexaCommands {
   TAdvRef<TMonitor> m_engine;
   TAdvRef<TSettings> m_settings;
   TAdvRef<TVexaExtensions> m_extensions;
+  TAdvRef<TPaths> m_folders;
   bool m_suspended = false;
   std::string m_suspendText = "&Suspend";
   double m_startTime = 0;

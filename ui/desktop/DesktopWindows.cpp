@@ -8,8 +8,12 @@
 #include "alerts/Alerts.h"
 #include "app/Settings.h"
 #include "app/VexaCommands.h"
+#include "classify/Profiles.h"
 #include "engine/Monitors.h"
 #include "platform/Processes.h"
+#include "ui/config/ConfigWindow.h"
+#include "ui/config/Guides.h"
+#include "ui/config/ProfileDialogs.h"
 #include "ui/desktop/Artwork.h"
 #include "ui/desktop/SplashScreen.h"
 #include "ui/status/StatusTray.h"
@@ -71,6 +75,8 @@ void TDesktopWindows::Started(TVexaCommands& application, bool anyInputEnabled) 
   application.Engine().RefreshStatus();
   m_feed.NoteListedAlerts(application.Engine());
   if (!anyInputEnabled || application.Settings().StatusVisible() || !m_hasTray) m_status->Open();
+  // Nothing to watch yet: the first thing to do is to add an input.
+  if (!anyInputEnabled) ShowConfiguration();
   // Told once the loop runs, so that start-up does not wait on the box.
   if (!m_hasTray)
     QTimer::singleShot(0, this, [this] {
@@ -101,6 +107,7 @@ void TDesktopWindows::NotAvailable(const std::string& what) {
 // The run
 
 void TDesktopWindows::Refresh(TVexaCommands& application, bool alertRaised) {
+  if (m_configuration) m_configuration->Tick();
   if (!m_status) return;
   m_tray->Update();
   Notify(application);
@@ -153,6 +160,26 @@ void TDesktopWindows::ShowStatusWindow() {
   if (m_status) m_status->Open();
 }
 
+void TDesktopWindows::ShowConfiguration() {
+  if (!m_application) return;
+  if (!m_configuration) {
+    m_configuration =
+        new TfrmConfiguration(*m_application, *m_prompts, m_dataFolder + "Help/" + kGuidesFileName);
+    m_configuration->setAttribute(Qt::WA_DeleteOnClose);
+    m_configuration->setWindowIcon(ProductIcon());
+  }
+  m_configuration->Open();
+}
+
+void TDesktopWindows::ShowQuickProfile(const std::vector<std::string>& keywords) {
+  if (!m_application) return;
+  TdlgQuickProfile dialog(
+      m_application->Engine().Profiles(), *m_prompts, keywords,
+      m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get());
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (dialog.exec() == QDialog::Accepted) m_application->RefreshViews();
+}
+
 void TDesktopWindows::ShowAbout() {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Vexa"),
                   QStringLiteral("<b>%1</b><br>Version %2<br><br>Watches your organisation's "
@@ -181,9 +208,12 @@ void TDesktopWindows::ShowHelp() {
 
 void TDesktopWindows::StorePositions(TSettings& settings) {
   if (m_status) m_status->StorePosition(settings);
+  if (m_configuration) m_configuration->StoreLayout(settings);
 }
 
 void TDesktopWindows::CloseWindows() {
+  // Its destructor stores its layout in the settings, saved after this.
+  delete m_configuration.data();
   m_tray.reset();
   m_status.reset();
   m_splash.reset();

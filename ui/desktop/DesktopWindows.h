@@ -6,9 +6,9 @@
 //
 // The controller's 100 ms timer lives in TDesktopProgram, which drives the
 // application object's Tick from Qt's event loop; this object only answers
-// the application's calls. Windows of later families (summary,
-// configuration, options, detail dialogs) say plainly that they are not
-// available yet.
+// the application's calls. The configuration window is made on first use and
+// deletes itself when closed. Windows of later families (summary, options,
+// detail dialogs) say plainly that they are not available yet.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -22,6 +22,7 @@
 #include "app/VexaWindows.h"
 #include "ui/desktop/QtPrompts.h"
 
+class TfrmConfiguration;
 class TSplashScreen;
 class TVexaCommands;
 class TfrmStatus;
@@ -54,6 +55,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void Refresh(TVexaCommands& application, bool alertRaised) override;
   bool ShowsUserReports() const override;
   void ShowStatusWindow() override;
+  void ShowConfiguration() override;
+  void ShowQuickProfile(const std::vector<std::string>& keywords) override;
   void ShowAbout() override;
   void ShowHelp() override;
   void StorePositions(TSettings& settings) override;
@@ -62,6 +65,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   // The status window and the notification icon, once started; null before.
   TfrmStatus* StatusWindow() const { return m_status.get(); }
   TStatusTray* Tray() const { return m_tray.get(); }
+  // The configuration window while it is open; null otherwise.
+  TfrmConfiguration* ConfigurationWindow() const { return m_configuration.data(); }
   // The texts of the desktop notifications shown so far (title and text).
   const std::vector<std::string>& NotificationsShown() const { return m_notifications; }
 
@@ -84,6 +89,8 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   TVexaCommands* m_application = nullptr;
   std::unique_ptr<TfrmStatus> m_status;
   std::unique_ptr<TStatusTray> m_tray;
+  // Deletes itself when closed (storing its layout in the settings).
+  QPointer<TfrmConfiguration> m_configuration;
   bool m_hasTray = false;
   TStatusFeed m_feed;
   std::vector<std::string> m_notifications;

@@ -1,0 +1,157 @@
+#include "ui/config/InputsView.h"
+
+#include "app/Prompts.h"
+#include "app/VexaCommands.h"
+#include "engine/Monitors.h"
+#include "monitor/MonitorFolders.h"
+#include "ui/config/ConfigImages.h"
+#include "ui/config/InputRules.h"
+#include "ui/widgets/Markup.h"
+#include "ui/widgets/ZuzItem.h"
+#include "ui/widgets/ZuzTaskpad.h"
+#include "ui/widgets/ZuzView.h"
+
+namespace {
+
+constexpr const char* kAdd = "Add new input";
+constexpr const char* kEdit = "Edit selected input";
+constexpr const char* kDelete = "Delete selected input";
+constexpr const char* kDeleteAll = "Delete all inputs";
+constexpr const char* kDisable = "Disable selected input";
+constexpr const char* kEnable = "Enable selected input";
+
+}  // namespace
+
+TdckInputs::TdckInputs(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
+    : TdckParent("Inputs", application, prompts, parent) {
+  TZuzGroup* group =
+      Taskpad()->AddGroup("Inputs", "Inputs are the folders of log files that Vexa follows.");
+  group->AddAction(
+      kAdd, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
+  group->AddAction(
+      kEdit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
+  group->AddAction(
+      kDelete, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
+  group->AddAction(
+      kDeleteAll, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
+  group->AddAction(
+      kDisable, [this](TZuzAction*) { btnDisableClick(); }, kImageDisable);
+  group->AddAction(
+      kEnable, [this](TZuzAction*) { btnEnableClick(); }, kImageEnable);
+  AddToolButton(kAdd, kImageAdd, [this] { btnAddClick(); });
+  AddToolButton(kEdit, kImageEdit, [this] { btnEditClick(); });
+  AddToolButton(kDelete, kImageDelete, [this] { btnDeleteClick(); });
+  AddToolButton("Refresh", kImageRefresh, [this] { btnRefreshClick(); });
+
+  TZuzColumns& columns = View()->Columns();
+  columns.AddColumn("Folder", {}, 300);
+  columns.AddColumn("Files", {}, 90, true, TZuzHorizontal::Right);
+  columns.AddColumn("Filters", {}, 90, true, TZuzHorizontal::Right);
+  columns.AddColumn("Status", {}, 110);
+  columns.Column(0)->Order = TZuzOrder::Ascending;
+  View()->ColumnsChanged();
+  BuildRowMenu(true);
+}
+
+TMonitorFolder* TdckInputs::InputAt(int row) const {
+  TMonitorFolders& inputs = App().Engine().Inputs();
+  if (row < 0 || size_t(row) >= m_order.size() || m_order[size_t(row)] >= inputs.Count())
+    return nullptr;
+  return inputs.Input(m_order[size_t(row)]);
+}
+
+bool TdckInputs::IsEmpty() const {
+  return App().Engine().Inputs().Count() == 0;
+}
+
+void TdckInputs::UpdateCommands() {
+  TMonitorFolder* input = InputAt(SelectedRow());
+  EnableAction(kEdit, input);
+  EnableAction(kDelete, input);
+  EnableAction(kDeleteAll, !IsEmpty());
+  EnableAction(kDisable, input && input->Enabled());
+  EnableAction(kEnable, input && !input->Enabled());
+  TdckParent::UpdateCommands();
+}
+
+bool TdckInputs::AddItem() {
+  ShowNotYetAvailable(Prompts(), "The input wizard");
+  return false;
+}
+
+bool TdckInputs::EditItem() {
+  ShowNotYetAvailable(Prompts(), "The input wizard");
+  return false;
+}
+
+bool TdckInputs::DeleteItem() {
+  TMonitorFolder* input = InputAt(SelectedRow());
+  if (!input) return false;
+  if (!Prompts().Confirm("Vexa Configuration",
+                         "Are you sure you want to delete '" + InputDisplayName(*input) + "'?"))
+    return false;
+  TMonitorFolders& inputs = App().Engine().Inputs();
+  inputs.DeleteInput(inputs.IndexOf(input));
+  App().RefreshViews();
+  return true;
+}
+
+bool TdckInputs::ClearAll() {
+  TMonitorFolders& inputs = App().Engine().Inputs();
+  if (inputs.Count() == 0) return false;
+  if (!Prompts().Confirm("Vexa Configuration", "Are you sure you want to clear all Inputs?"))
+    return false;
+  while (inputs.Count() > 0) inputs.DeleteInput(inputs.Count() - 1);
+  App().RefreshViews();
+  return true;
+}
+
+bool TdckInputs::EnableItem(bool enabled) {
+  TMonitorFolder* input = InputAt(SelectedRow());
+  if (!input || input->Enabled() == enabled) return false;
+  // Only a running engine runs inputs; otherwise the switch is only noted.
+  input->SetEnabled(enabled, App().Engine().IsOpen());
+  App().RefreshViews();
+  return true;
+}
+
+void TdckInputs::GuideLink(const std::string& link) {
+  if (link == "addInput")
+    btnAddClick();
+  else if ((link == "trigger" || link == "triggers") && OnShowView)
+    OnShowView("Triggers", {});
+  else if (link == "aboutInputs" || link == "outInputs")
+    App().ShowHelp();
+  else
+    TdckParent::GuideLink(link);
+}
+
+int TdckInputs::RowCount() const {
+  return int(m_order.size());
+}
+
+void TdckInputs::RowData(int index, TZuzItem& item) {
+  TMonitorFolder* input = InputAt(index);
+  if (!input) return;
+  const std::vector<std::string> texts = InputRowTexts(*input);
+  for (size_t i = 0; i < texts.size(); ++i) item.SetCaption(int(i), MarkupEscape(texts[i]));
+  item.Image = kImageInput;
+  item.Enabled = input->Enabled();
+}
+
+bool TdckInputs::RowDisabled(int index) const {
+  const TMonitorFolder* input = InputAt(index);
+  return input && !input->Enabled();
+}
+
+void TdckInputs::SortRows(int column, int direction) {
+  m_order = InputOrder(App().Engine().Inputs(), column, direction);
+}
+
+std::vector<std::string> TdckInputs::Footers() const {
+  return InputFooters(App().Engine().Inputs());
+}
+
+TdckParent* CreateInputsView(QWidget* parent, TVexaCommands& application, TPrompts& prompts) {
+  return new TdckInputs(parent, application, prompts);
+}
