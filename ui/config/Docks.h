@@ -181,6 +181,8 @@ class TdckParent : public QWidget {
   TVexaCommands& App() const { return m_app; }
   TPrompts& Prompts() const { return m_prompts; }
   const TZuzImageList* CommandImages() const { return m_commandImages; }
+  // The guides SetResources gave (the Aliases view hands them to its tabs).
+  const TGuides* Guides() const { return m_guides; }
 
   // --- Building
   QToolButton* AddToolButton(const std::string& tip, int image, std::function<void()> onClick);

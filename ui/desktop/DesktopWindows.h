@@ -57,6 +57,7 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void ShowStatusWindow() override;
   void ShowConfiguration() override;
   void ShowQuickProfile(const std::vector<std::string>& keywords) override;
+  void ShowQuickAlias(const std::string& name) override;
   void ShowAbout() override;
   void ShowHelp() override;
   void StorePositions(TSettings& settings) override;

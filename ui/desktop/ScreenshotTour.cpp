@@ -13,6 +13,7 @@
 #include "app/Vexas.h"
 #include "engine/Monitors.h"
 #include "monitor/VexaIssues.h"
+#include "ui/desktop/AliasesTour.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/status/StatusTray.h"
@@ -92,6 +93,10 @@ void TScreenshotTour::Step() {
       break;
     }
     default:
+      if (AliasesTourStep(
+              m_aliasesStep++, windows,
+              [this](const QPixmap& picture, const std::string& name) { Save(picture, name); }))
+        return;
       m_timer.stop();
       app.Shutdown();
       return;

@@ -6,6 +6,7 @@
 //   status-suspended.png  the same while monitoring is suspended
 //   tray-menu.png         the screen's corner with the notification icon and
 //                         its menu open
+//   the configuration window's Aliases view (AliasesTour.h)
 // and then shuts the program down. It only reads the windows and gives the
 // commands a user would.
 //
@@ -35,4 +36,5 @@ class TScreenshotTour : public QObject {
   QTimer m_timer;
   int m_step = 0;
   int m_waits = 0;
+  int m_aliasesStep = 0;
 };

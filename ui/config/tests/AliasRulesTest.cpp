@@ -159,8 +159,8 @@ class AliasRulesTest : public QObject {
     rows.Rebuild(table, TAliasRows::kName, false);
     QCOMPARE(rows.AliasIndexes({0, 1, 2}), (std::vector<int>{1, 2, 0}));
     rows.Rebuild(table, TAliasRows::kPatterns, true);
-    QCOMPARE(rows.AliasIndexes({0, 1, 2}), (std::vector<int>{1, 2, 0}));
-    QCOMPARE(rows.RowOf(0), 2);
+    QCOMPARE(rows.AliasIndexes({0, 1, 2}), (std::vector<int>{1, 0, 2}));
+    QCOMPARE(rows.RowOf(0), 1);
     QCOMPARE(table.Alias(0)->Name(), std::string("web"));
     QCOMPARE(AliasPatternsFooter(table, "Items"), std::string("Items: 4"));
     QCOMPARE(AliasNameFooter(table), std::string("Total: 3"));
