@@ -38,9 +38,9 @@ bool TAliasCommands::AddPatterns(TAlias& alias, const std::vector<std::string>& 
 
 void TAliasCommands::TellRefused(const std::vector<std::string>& refused) {
   if (refused.empty()) return;
-  std::string text = refused.size() == 1 ? "A text was not added: "
-                                         : std::to_string(refused.size()) +
-                                               " texts were not added: ";
+  std::string text = refused.size() == 1
+                         ? "A text was not added: "
+                         : std::to_string(refused.size()) + " texts were not added: ";
   for (size_t i = 0; i < refused.size(); ++i) text += (i ? "; " : "") + refused[i];
   m_prompts.Inform(kAliasTitle, text + ".");
 }
@@ -143,8 +143,7 @@ void TAliasCommands::Changed() {
   m_app.RefreshViews();
 }
 
-void ApplyUserAlias(TMonitor& engine, std::string_view name, std::string_view raw,
-                    bool reindex) {
+void ApplyUserAlias(TMonitor& engine, std::string_view name, std::string_view raw, bool reindex) {
   AssignUserAlias(engine.UserNames(), name, raw);
   {
     TAlertGroupSink sink(engine.Groups());

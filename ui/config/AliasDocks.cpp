@@ -109,24 +109,35 @@ void TdckAliases::BuildTaskpad() {
   const std::string clear = AliasActionText(m_kind, "Clear");
   const std::string open = AliasActionText(m_kind, "Open");
   const std::string save = AliasActionText(m_kind, "Save");
-  group->AddAction(add, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
-  group->AddAction(edit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
-  group->AddAction(remove, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
+  group->AddAction(
+      add, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
+  group->AddAction(
+      edit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
+  group->AddAction(
+      remove, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
   if (m_kind == TAliasKind::UserNames) {
-    group->AddAction(kResolve, [this](TZuzAction*) { ResolveAddresses(); }, kImageResolve);
-    group->AddAction(kStop, [this](TZuzAction*) { StopResolving(); }, kImageStop);
+    group->AddAction(
+        kResolve, [this](TZuzAction*) { ResolveAddresses(); }, kImageResolve);
+    group->AddAction(
+        kStop, [this](TZuzAction*) { StopResolving(); }, kImageStop);
   }
   if (m_kind == TAliasKind::Departments)
-    group->AddAction(kImportUsers, [this](TZuzAction*) { RunCommand("DepartmentWizard"); },
-                     kImageUsers);
+    group->AddAction(
+        kImportUsers, [this](TZuzAction*) { RunCommand("DepartmentWizard"); }, kImageUsers);
   if (info.HasUnassigned)
-    group->AddAction(kHideList, [this](TZuzAction*) { ToggleUnassigned(); }, kImageList);
+    group->AddAction(
+        kHideList, [this](TZuzAction*) { ToggleUnassigned(); }, kImageList);
   TZuzGroup* management = Taskpad()->AddGroup("Management");
-  management->AddAction(open, [this](TZuzAction*) { btnOpenClick(); }, kImageOpen);
-  management->AddAction(save, [this](TZuzAction*) { btnSaveClick(); }, kImageSave);
-  management->AddAction(clear, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
-  management->AddAction(kImport, [this](TZuzAction*) { btnImportClick(); }, kImageImport);
-  management->AddAction(kExport, [this](TZuzAction*) { btnExportClick(); }, kImageExport);
+  management->AddAction(
+      open, [this](TZuzAction*) { btnOpenClick(); }, kImageOpen);
+  management->AddAction(
+      save, [this](TZuzAction*) { btnSaveClick(); }, kImageSave);
+  management->AddAction(
+      clear, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
+  management->AddAction(
+      kImport, [this](TZuzAction*) { btnImportClick(); }, kImageImport);
+  management->AddAction(
+      kExport, [this](TZuzAction*) { btnExportClick(); }, kImageExport);
 
   m_tools.push_back(AddToolButton(add, kImageAdd, [this] { btnAddClick(); }));
   m_tools.push_back(AddToolButton(edit, kImageEdit, [this] { btnEditClick(); }));
@@ -147,7 +158,7 @@ void TdckAliases::BuildUnassigned() {
   m_lists = new QSplitter(Qt::Horizontal, Body());
   m_lists->setObjectName(QStringLiteral("lists"));
   m_lists->setChildrenCollapsible(false);
-  body->replaceWidget(stack, m_lists);
+  delete body->replaceWidget(stack, m_lists);  // the old item is ours
   m_lists->addWidget(stack);
 
   m_unassignedPanel = new QWidget(m_lists);
@@ -407,8 +418,7 @@ void TdckAliases::AddMultipleNewGroups() {
 
 void TdckAliases::ToggleUnassigned() {
   m_unassignedShown = !m_unassignedShown;
-  if (TZuzAction* action =
-          Taskpad()->FindAction(m_unassignedShown ? kShowList : kHideList))
+  if (TZuzAction* action = Taskpad()->FindAction(m_unassignedShown ? kShowList : kHideList))
     action->Name = m_unassignedShown ? kHideList : kShowList;
   m_unassignedPanel->setVisible(m_unassignedShown && !GuideShown());
   Taskpad()->Changed();
@@ -476,11 +486,10 @@ bool TdckAliases::DropEvent(TZuzView* view, QEvent* event) {
   const char* format = view == View() ? kTextsFormat : kAliasesFormat;
   auto* drop = static_cast<QDropEvent*>(event);
   const QMimeData* data = drop->mimeData();
-  const bool ours =
-      data && data->hasFormat(QString::fromLatin1(format)) &&
-      data->data(QString::fromLatin1(format)) ==
-          QByteArray::number(qulonglong(reinterpret_cast<quintptr>(this))) &&
-      !Resolving();
+  const bool ours = data && data->hasFormat(QString::fromLatin1(format)) &&
+                    data->data(QString::fromLatin1(format)) ==
+                        QByteArray::number(qulonglong(reinterpret_cast<quintptr>(this))) &&
+                    !Resolving();
   if (!ours) return false;
   if (event->type() != QEvent::Drop) {
     drop->acceptProposedAction();
@@ -506,8 +515,7 @@ bool TdckAliases::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
     if (watched == View()->viewport() && DropEvent(View(), event)) return true;
-    if (watched == m_unassignedView->viewport() && DropEvent(m_unassignedView, event))
-      return true;
+    if (watched == m_unassignedView->viewport() && DropEvent(m_unassignedView, event)) return true;
   }
   if (type == QEvent::KeyPress && (watched == m_find || watched == m_unassignedView)) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -529,7 +537,8 @@ void TdckAliases::ResolveAddresses() {
     if (m_lookup) m_resolver->SetLookup(m_lookup);
     // From the driver thread: only a queued call to the main thread.
     m_resolver->OnPosted = [this] {
-      QMetaObject::invokeMethod(this, [this] { ResolverPosted(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { ResolverPosted(); }, Qt::QueuedConnection);
     };
     m_resolver->OnStatus = [this](const std::string& text) {
       m_status->setText(ToQString(text));
@@ -616,8 +625,7 @@ void TdckAliasesView::ShowTab(TAliasKind kind) {
 
 void TdckAliasesView::TabChanged(int index) {
   if (index < 0 || index >= kAliasKindCount) return;
-  if (m_current >= 0 && m_current != index && m_docks[m_current])
-    m_docks[m_current]->Deactivate();
+  if (m_current >= 0 && m_current != index && m_docks[m_current]) m_docks[m_current]->Deactivate();
   m_current = index;
   Tab(TAliasKind(index))->Activate();
 }

@@ -83,8 +83,7 @@ void TAliasesTable::ReadReplace(const std::string& fileName) {
 
 void TAliasesTable::ReadMerge(const std::string& fileName) {
   TAliases& table = Table();
-  TAdvRef<TAliases> scratch =
-      ReadAliasesFile(table, fileName, "No Aliases found in " + fileName);
+  TAdvRef<TAliases> scratch = ReadAliasesFile(table, fileName, "No Aliases found in " + fileName);
   {
     TLoadScope loading(table);
     table.Merge(*scratch);
@@ -104,8 +103,9 @@ void TAliasesTable::Clear() {
 }
 
 std::string TAliasesTable::CSVMergeQuestion() const {
-  return std::string("Would you like to merge the contents of this file into your currently "
-                     "loaded ") +
+  return std::string(
+             "Would you like to merge the contents of this file into your currently "
+             "loaded ") +
          AliasKindInfo(m_kind).Caption + "?";
 }
 

@@ -31,7 +31,8 @@ class TVexaCommands;
 
 class TAliasesTable : public TDocumentTable {
  public:
-  static constexpr const char* kMergeQuestion = "Would you like to merge with the existing aliases?";
+  static constexpr const char* kMergeQuestion =
+      "Would you like to merge with the existing aliases?";
 
   TAliasesTable(TVexaCommands& application, TPrompts& prompts, TAliasKind kind);
 

@@ -79,8 +79,7 @@ class TAliasResolver {
   };
 
   static void Drive(std::shared_ptr<TShared> shared, std::vector<std::string> addresses,
-                    TReverseLookupFunction lookup, int threadCount,
-                    std::function<void()> posted);
+                    TReverseLookupFunction lookup, int threadCount, std::function<void()> posted);
   void WindUp();
 
   TVexaCommands& m_app;

@@ -62,8 +62,8 @@ void TAliasUnassigned::End() {
   m_texts.erase(std::unique(m_texts.begin(), m_texts.end(),
                             [this](const TSpan& a, const TSpan& b) {
                               return a.Length == b.Length &&
-                                     std::memcmp(m_pool.data() + a.Offset,
-                                                 m_pool.data() + b.Offset, a.Length) == 0;
+                                     std::memcmp(m_pool.data() + a.Offset, m_pool.data() + b.Offset,
+                                                 a.Length) == 0;
                             }),
                 m_texts.end());
   ApplyFind();
@@ -79,9 +79,8 @@ void TAliasUnassigned::Rebuild(TMonitor& engine, TAliasKind kind) {
     // Users carry the names the user aliases gave them already; looking a
     // name up again names a user seen before its alias was made.
     TAliases& users = engine.UserNames();
-    engine.Users().ForEach([&](TAdvHashable* user) {
-      Offer(users.LookupView(static_cast<TUser*>(user)->Name()));
-    });
+    engine.Users().ForEach(
+        [&](TAdvHashable* user) { Offer(users.LookupView(static_cast<TUser*>(user)->Name())); });
     for (int i = 0; i < users.Count(); ++i) Offer(users.Alias(i)->Name());
   }
   End();

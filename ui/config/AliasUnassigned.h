@@ -69,10 +69,10 @@ class TAliasUnassigned {
   std::string_view Folded(int index) const;
   void ApplyFind();
 
-  TAliases* m_table = nullptr;  // during a build only
-  std::string m_pool;           // every text kept, back to back
-  std::string m_folded;         // the same, ASCII upper-cased
-  std::vector<TSpan> m_texts;   // sorted ascending once End ran
+  TAliases* m_table = nullptr;   // during a build only
+  std::string m_pool;            // every text kept, back to back
+  std::string m_folded;          // the same, ASCII upper-cased
+  std::vector<TSpan> m_texts;    // sorted ascending once End ran
   std::vector<int32_t> m_shown;  // indexes into m_texts, ascending
   std::string m_find;
   std::string m_foldedFind;

@@ -52,6 +52,7 @@ class QStackedWidget;
 class QToolButton;
 class THTMLLabel;
 class TPrompts;
+class TSettings;
 class TVexaCommands;
 class TZuzAction;
 class TZuzImageList;
@@ -119,8 +120,8 @@ class TdckParent : public QWidget {
   // the Tools menu's wizards, "DepartmentWizard"); false when unknown.
   virtual bool RunCommand(const std::string& name);
   // The layout of the main list under "Configuration.<dock name>".
-  virtual void StoreLayout(class TSettings& settings) const;
-  virtual void RestoreLayout(class TSettings& settings);
+  virtual void StoreLayout(TSettings& settings) const;
+  virtual void RestoreLayout(TSettings& settings);
 
   const std::string& DockName() const { return m_dockName; }
   // The folder table entry the view's files start from (default: the dock

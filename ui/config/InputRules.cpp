@@ -19,7 +19,7 @@ std::vector<std::string> InputRowTexts(TMonitorFolder& input) {
 
 std::vector<int> InputOrder(TMonitorFolders& inputs, int column, int direction) {
   const int count = inputs.Count();
-  std::vector<int> order(size_t(count));
+  std::vector<int> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
   if (direction == 0) return order;
   // Keys once per input: a file count takes the input's tree lock.
@@ -27,7 +27,7 @@ std::vector<int> InputOrder(TMonitorFolders& inputs, int column, int direction) 
     std::string Name;
     int64_t Number = 0;
   };
-  std::vector<TKey> keys(size_t(count));
+  std::vector<TKey> keys(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     TMonitorFolder& input = *inputs.Input(i);
     keys[size_t(i)].Name = InputDisplayName(input);

@@ -10,6 +10,7 @@
 #include "core/AdvAscii.h"
 #include "core/AdvFiles.h"
 #include "core/AdvPaths.h"
+#include "core/AdvTexts.h"
 #include "core/AdvXMLFilers.h"
 #include "core/ErrorTexts.h"
 #include "documents/CSVs.h"

@@ -22,7 +22,8 @@ void TQuickAliasModel::SetTable(int index) {
 
 std::vector<std::string> TQuickAliasModel::TableCaptions() {
   std::vector<std::string> captions;
-  for (int i = 0; i < kAliasKindCount; ++i) captions.push_back(AliasKindInfo(TAliasKind(i)).Caption);
+  for (int i = 0; i < kAliasKindCount; ++i)
+    captions.push_back(AliasKindInfo(TAliasKind(i)).Caption);
   return captions;
 }
 

@@ -34,7 +34,8 @@ TdlgQuickAlias::TdlgQuickAlias(TVexaCommands& application, TPrompts& prompts, QW
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(buttons);
-  connect(m_table, &QComboBox::currentIndexChanged, this, [this](int index) { TableChosen(index); });
+  connect(m_table, &QComboBox::currentIndexChanged, this,
+          [this](int index) { TableChosen(index); });
   resize(340, sizeHint().height());
 }
 

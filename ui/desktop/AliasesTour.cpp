@@ -63,8 +63,8 @@ bool AliasesTourStep(int step, TDesktopWindows& windows,
         if (alias) {
           auto* dialog = new TdlgAlias(tab->Commands().Prompts(), tab);
           dialog->setAttribute(Qt::WA_DeleteOnClose);
-          dialog->Load(tab->Commands().Table(), *alias,
-                       std::string("New ") + tab->Info().Caption, tab->Info().Caption);
+          dialog->Load(tab->Commands().Table(), *alias, std::string("New ") + tab->Info().Caption,
+                       tab->Info().Caption);
           dialog->show();
           Editor() = dialog;
           Proposal() = alias;

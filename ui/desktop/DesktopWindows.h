@@ -20,9 +20,10 @@
 
 #include "app/StatusFeed.h"
 #include "app/VexaWindows.h"
+#include "ui/config/ConfigWindow.h"
 #include "ui/desktop/QtPrompts.h"
 
-class TfrmConfiguration;
+
 class TSplashScreen;
 class TVexaCommands;
 class TfrmStatus;

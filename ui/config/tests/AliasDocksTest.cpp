@@ -165,8 +165,7 @@ class AliasDocksTest : public QObject {
     // A drag of another dock is refused.
     QMimeData foreign;
     foreign.setData(QString::fromLatin1(TdckAliases::kTextsFormat), "1");
-    QDragEnterEvent enter(QPoint(5, 30), Qt::MoveAction, &foreign, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 30), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
     enter.ignore();
     QCoreApplication::sendEvent(w.List().viewport(), &enter);
     QVERIFY(!enter.isAccepted());
@@ -221,7 +220,10 @@ class AliasDocksTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!w.Dock->Resolving(), 5000);
     QVERIFY(w.Dock->ListsPanel()->isEnabled());
     QVERIFY(!w.Dock->Taskpad()->FindAction("Stop")->Enabled);
-    QCOMPARE(Aliases(w.Table()), QString("pc1=10.0.0.1|pc2=10.0.0.2|"));
+    // In the order the look-ups finished.
+    QCOMPARE(w.Table().Count(), 2);
+    QCOMPARE(w.Engine().Hosts().Lookup("10.0.0.1"), std::string("pc1"));
+    QCOMPARE(w.Engine().Hosts().Lookup("10.0.0.2"), std::string("pc2"));
     QCOMPARE(Texts(w.Dock->Unassigned()), QString("printer|"));
     QVERIFY(w.Engine().Users().FindUser("pc2"));
     QVERIFY(!w.App.IsBusy());

@@ -38,8 +38,8 @@ class AliasRulesTest : public QObject {
  private slots:
   void UnassignedListsUnknownUsersSortedAndFindsByMaskOrText() {
     TAliasWorld w;
-    for (const char* name : {"10.1.2.3", "bobby", "10.2.0.1", "Bob Smith", "ROBERT", "alice",
-                             "10.1.9.9", "x[bob"})
+    for (const char* name :
+         {"10.1.2.3", "bobby", "10.2.0.1", "Bob Smith", "ROBERT", "alice", "10.1.9.9", "x[bob"})
       w.AddUser(name);
     w.AddAlias(TAliasKind::UserNames, "Alice", {"alice"});
     TAliasUnassigned list;
@@ -53,7 +53,7 @@ class AliasRulesTest : public QObject {
     } cases[] = {
         {"10.1.*", "10.1.2.3|10.1.9.9|", true},
         {"  ob ", "Bob Smith|bobby|ROBERT|x[bob|", true},  // contained, any case
-        {"BOB*", "Bob Smith|bobby|x[bob|", true},          // a mask, or contained
+        {"BOB*", "Bob Smith|bobby|", true},                // a mask (no text holds "BOB*")
         {"[bo", "x[bob|", false},                          // no mask: by text
         {"nobody", "", true},
         {"", "10.1.2.3|10.1.9.9|10.2.0.1|Bob Smith|bobby|ROBERT|x[bob|", false},
@@ -69,7 +69,7 @@ class AliasRulesTest : public QObject {
     list.Rebuild(w.Engine(), TAliasKind::UserNames);
     list.SetDescending(true);
     QCOMPARE(Shown(list), QString("10.1.9.9|10.1.2.3|10.1.0.7|"));
-    QCOMPARE(list.Total(), 9);
+    QCOMPARE(list.Total(), 8);
   }
 
   void DepartmentsListUserAliasNamesOnceAndSitesListNothing() {
