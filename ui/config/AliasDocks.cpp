@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Prompts.h"
 #include "app/VexaCommands.h"
@@ -299,6 +300,22 @@ void TdckAliases::UnassignedData(int index, TZuzItem& item) {
   if (index % 2 == 1) item.Background = ZuzColour(ZuzLook().Colours.Pale);
 }
 
+void TdckAliases::FitColumns() {
+  // The last column of each list takes the width the others leave.
+  auto fit = [](TZuzView& view) {
+    TZuzColumns& columns = view.Columns();
+    int others = 0;
+    for (int i = 0; i + 1 < columns.Count(); ++i) others += columns.Column(i)->Width;
+    TZuzColumn& last = *columns.Column(columns.Count() - 1);
+    const int width = std::max(80, view.viewport()->width() - others);
+    if (last.Width == width) return;
+    last.Width = width;
+    view.ColumnsChanged();
+  };
+  fit(*View());
+  fit(*m_unassignedView);
+}
+
 int TdckAliases::TypedRow(const std::string& text, int focused, bool unassigned) const {
   if (unassigned)
     return FindTypedPrefix(m_unassigned.Count(), focused, text,
@@ -517,6 +534,8 @@ bool TdckAliases::eventFilter(QObject* watched, QEvent* event) {
     if (watched == View()->viewport() && DropEvent(View(), event)) return true;
     if (watched == m_unassignedView->viewport() && DropEvent(m_unassignedView, event)) return true;
   }
+  if (type == QEvent::Resize && watched == m_unassignedView->viewport()) FitColumns();
+  if (type == QEvent::Resize && watched == View()->viewport()) FitColumns();
   if (type == QEvent::KeyPress && (watched == m_find || watched == m_unassignedView)) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {

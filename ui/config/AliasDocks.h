@@ -128,6 +128,7 @@ class TdckAliases : public TdckDocument {
   void ResolverPosted();
   void ResolverFinished();
   void SetResolvingState(bool running);
+  void FitColumns();
   int TypedRow(const std::string& text, int focused, bool unassigned) const;
 
   TAliasKind m_kind;

@@ -40,7 +40,18 @@ bool AliasesTourStep(int step, TDesktopWindows& windows,
       if (TfrmConfiguration* window = windows.ConfigurationWindow()) {
         window->resize(1000, 620);
         window->ShowViewByName("Aliases");
-        if (TdckAliases* tab = UserNamesTab(windows)) tab->ShowGuide(false);
+        if (TdckAliases* tab = UserNamesTab(windows)) {
+          tab->ShowGuide(false);
+          // A few users filed under aliases, as an administrator starts to.
+          tab->RefreshView();
+          const TAliasUnassigned& list = tab->Unassigned();
+          std::vector<std::string> texts;
+          for (int row = 2; row < 5 && row < list.Count(); ++row)
+            texts.emplace_back(list.Text(row));
+          tab->Commands().AddMultipleNewGroups(texts);
+          if (list.Count() > 6 && tab->Commands().Table().Count() > 0)
+            tab->Commands().AddToAlias({std::string(list.Text(6))}, 0);
+        }
       }
       return true;
     case 1:
