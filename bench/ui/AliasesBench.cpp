@@ -38,8 +38,7 @@ std::string UserName(int i) {
     case 1:
       return "user" + std::to_string(i) + "@corp.example";
     case 2:
-      return "10." + std::to_string(i / 65536 % 256) + "." + std::to_string(i / 256 % 256) + "." +
-             std::to_string(i % 256);
+      return "10." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256) + ".7";
     default:
       return "Host-" + std::to_string(i);
   }

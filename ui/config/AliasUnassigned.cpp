@@ -5,6 +5,7 @@
 
 #include "activity/Users.h"
 #include "classify/Aliases.h"
+#include "classify/StringWilds.h"
 #include "core/AdvAscii.h"
 #include "core/AdvMasks.h"
 #include "engine/Monitors.h"
@@ -34,25 +35,103 @@ bool StartsWithTextAscii(std::string_view text, std::string_view prefix) {
 
 void TAliasUnassigned::Begin(TAliases& table) {
   m_table = &table;
+  // The look-up rule of the table's class: site names know host names
+  // without a look-up (their own IsKnown is asked), file types and
+  // departments look exact patterns up only.
+  if (dynamic_cast<TSitenames*>(&table))
+    m_rule = TRule::Table;
+  else if (dynamic_cast<TDepartments*>(&table) || dynamic_cast<TFileTypes*>(&table))
+    m_rule = TRule::Default;
+  else
+    m_rule = TRule::Full;
+  m_names.clear();
+  for (int i = 0; i < table.Count(); ++i) {
+    std::string name;
+    AppendFolded(name, table.Alias(i)->Name());
+    m_names.insert(std::move(name));
+  }
+  if (m_rule == TRule::Full) FileWilds(table);
   m_pool.clear();
   m_folded.clear();
   m_texts.clear();
   m_shown.clear();
 }
 
+void TAliasUnassigned::FileWilds(const TAliases& table) {
+  // The same masks in the same order as the table's index builds them.
+  m_wilds = AdvNew<TStringWilds>();
+  for (int i = 0; i < table.Count(); ++i) {
+    const TAlias& alias = *table.Alias(i);
+    for (int p = 0; p < alias.Count(); ++p) {
+      if (!HasWildcards(alias.GetItem(p))) continue;
+      try {
+        m_wilds->AddWild(alias.Name(), alias.GetItem(p));
+      } catch (const EAdvanced&) {
+        // Left out of the table's index as well.
+      }
+    }
+  }
+  m_wildsByByte.assign(257, {});
+  for (int w = 0; w < m_wilds->Count(); ++w) {
+    const TStringWild* wild = m_wilds->Wilds(w);
+    TWild entry{wild, {}};
+    for (int i = 0; i < wild->StateCount(); ++i) {
+      const TAdvMaskState& state = wild->State(i);
+      if (state.SkipTo || state.Kind != TAdvMaskKind::Literal) break;
+      entry.Prefix += char(state.Literal);
+    }
+    const TAdvMaskState& first = wild->State(0);
+    if (first.SkipTo || first.Kind == TAdvMaskKind::End) m_wildsByByte[256].push_back(entry);
+    if (first.SkipTo) {
+      for (int b = 0; b < 256; ++b) m_wildsByByte[size_t(b)].push_back(entry);
+    } else if (first.Kind == TAdvMaskKind::DoubleByte) {
+      m_wildsByByte[first.Literal].push_back(entry);
+    } else if (first.Kind != TAdvMaskKind::End) {
+      for (int b = 0; b < 256; ++b)
+        if (first.Accepts.Contains(uint8_t(b))) m_wildsByByte[size_t(b)].push_back(entry);
+    }
+  }
+}
+
+bool TAliasUnassigned::Known(std::string_view text) {
+  m_scratch.clear();
+  AppendFolded(m_scratch, text);
+  if (m_names.find(std::string_view(m_scratch)) != m_names.end()) return true;
+  if (m_rule == TRule::Table) return m_table->IsKnown(text);
+  // A text that is no alias name is known when a pattern names it, unless
+  // the alias it names is called "Miscellaneous" (the name of no alias).
+  static const char kNone = 0;
+  const std::string_view none(&kNone, 0);
+  const std::string_view exact = m_table->LookupDefaultView(text, none);
+  if (exact.data() != none.data()) return exact != kMiscellaneous;
+  if (m_rule == TRule::Default || !m_wilds) return false;
+  const std::string_view folded = m_scratch;
+  for (const TWild& entry : m_wildsByByte[text.empty() ? 256 : uint8_t(text.front())]) {
+    if (folded.substr(0, entry.Prefix.size()) != entry.Prefix) continue;
+    if (entry.Wild->Matches(text)) return entry.Wild->Value() != kMiscellaneous;
+  }
+  return false;
+}
+
 void TAliasUnassigned::Offer(std::string_view text) {
-  if (text.empty() || !m_table || m_table->IsKnown(text)) return;
+  if (text.empty() || !m_table || Known(text)) return;
   if (m_pool.size() + text.size() > UINT32_MAX) return;  // far past any real list
-  m_texts.push_back({uint32_t(m_pool.size()), uint32_t(text.size())});
-  m_pool.append(text);
+  const size_t at = m_folded.size();
   AppendFolded(m_folded, text);
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < text.size() ? uint8_t(m_folded[at + i]) : 0);
+  m_texts.push_back({key, uint32_t(m_pool.size()), uint32_t(text.size())});
+  m_pool.append(text);
 }
 
 void TAliasUnassigned::End() {
   m_table = nullptr;
+  m_names.clear();
+  m_wilds = nullptr;
   // Ignoring case first, then by the bytes, so that equal texts meet and
   // the order is the same on every build.
   std::sort(m_texts.begin(), m_texts.end(), [this](const TSpan& a, const TSpan& b) {
+    if (a.Key != b.Key) return a.Key < b.Key;
     const std::string_view fa(m_folded.data() + a.Offset, a.Length);
     const std::string_view fb(m_folded.data() + b.Offset, b.Length);
     if (const int c = fa.compare(fb); c != 0) return c < 0;

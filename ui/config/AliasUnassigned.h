@@ -16,12 +16,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "core/AdvObjects.h"
 #include "ui/config/AliasKinds.h"
 
 class TAliases;
 class TMonitor;
+class TStringWild;
+class TStringWilds;
 
 class TAliasUnassigned {
  public:
@@ -30,6 +34,12 @@ class TAliasUnassigned {
   void Begin(TAliases& table);
   // Keeps the text when it is not empty and the table does not know it.
   void Offer(std::string_view text);
+  // The table's IsKnown, the same rule answered faster for a whole list:
+  // Begin makes a set of the alias names (IsKnown searches them one by one)
+  // and the table's wildcard patterns in the order its index tries them,
+  // filed by the first byte they can match, so that a text is tried only
+  // against the masks that can match it. Only between Begin and End.
+  bool Known(std::string_view text);
   // Sorts, drops repeated texts and applies the find text.
   void End();
   // Begin, the kind's source from the engine, End. Kinds without an
@@ -62,14 +72,37 @@ class TAliasUnassigned {
 
  private:
   struct TSpan {
+    uint64_t Key;  // the first 8 upper-cased bytes, big-endian: sorts most pairs
     uint32_t Offset;
     uint32_t Length;
   };
+  // A wildcard pattern and the bytes every text it matches begins with
+  // (upper-cased), a cheap test before the mask's own.
+  struct TWild {
+    const TStringWild* Wild;
+    std::string Prefix;
+  };
+  void FileWilds(const TAliases& table);
   std::string_view Original(int index) const;
   std::string_view Folded(int index) const;
   void ApplyFind();
 
-  TAliases* m_table = nullptr;   // during a build only
+  struct TFoldedHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  enum class TRule : uint8_t { Full, Default, Table };
+
+  TAliases* m_table = nullptr;  // during a build only
+  TRule m_rule = TRule::Full;   // how Known looks a text up in m_table
+  // The table's alias names, upper-cased; during a build only.
+  std::unordered_set<std::string, TFoldedHash, std::equal_to<>> m_names;
+  std::string m_scratch;  // a text upper-cased, reused
+  // The wildcard patterns in the order the table's index tries them, and
+  // per first byte of a text (256 for the empty text) the indexes of those
+  // that can match it, in that order. During a build only.
+  TAdvRef<TStringWilds> m_wilds;
+  std::vector<std::vector<TWild>> m_wildsByByte;
   std::string m_pool;            // every text kept, back to back
   std::string m_folded;          // the same, ASCII upper-cased
   std::vector<TSpan> m_texts;    // sorted ascending once End ran

@@ -87,6 +87,45 @@ class AliasRulesTest : public QObject {
     QCOMPARE(list.Count(), 0);
   }
 
+  void KnownAgreesWithTheTablesOwnRule() {
+    TAliasWorld w;
+    w.AddAlias(TAliasKind::UserNames, "Lab", {"lab1", "10.1.*"});
+    w.AddAlias(TAliasKind::UserNames, "Front Desk", {"u101"});
+    w.AddAlias(TAliasKind::UserNames, "Miscellaneous", {"odd"});
+    w.AddAlias(TAliasKind::SiteNames, "Servers", {"10.2.*", "mail@corp.example"});
+    w.AddAlias(TAliasKind::Departments, "Sales", {"Front Desk", "carol"});
+    w.AddAlias(TAliasKind::Departments, "Stock", {"10.*"});  // wildcards name nothing here
+    const char* const texts[] = {"lab",
+                                 "LAB1",
+                                 "Lab1 ",
+                                 "10.1.2.3",
+                                 "10.2.3.4",
+                                 "u101",
+                                 "front desk",
+                                 "FRONT DESK",
+                                 "odd",
+                                 "Miscellaneous",
+                                 "carol",
+                                 "10.9.9.9",
+                                 "intranet",
+                                 "x@corp.example",
+                                 "MAIL@corp.example",
+                                 "Sales",
+                                 "sales",
+                                 "",
+                                 "Stock",
+                                 "dave"};
+    for (int k = 0; k < kAliasKindCount; ++k) {
+      TAliases& table = AliasTable(w.Engine(), TAliasKind(k));
+      TAliasUnassigned list;
+      list.Begin(table);
+      for (const char* text : texts)
+        QVERIFY2(list.Known(text) == table.IsKnown(text),
+                 (std::to_string(k) + ": " + text).c_str());
+      list.End();
+    }
+  }
+
   void TypedPrefixJumpsCyclicallyFromTheFocusedRow() {
     const std::vector<std::string> rows = {"alpha", "Bravo", "beta", "charlie"};
     auto text = [&](int row) { return std::string_view(rows[size_t(row)]); };
