@@ -20,31 +20,12 @@
 #include "ui/config/ProfilesView.h"
 #include "ui/config/TriggersView.h"
 #include "ui/widgets/UiText.h"
+#include "ui/widgets/WindowLayout.h"
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzLook.h"
 #include "ui/widgets/ZuzSideBar.h"
 
 namespace {
-
-class TConfigurationLayout : public TLayoutWindow {
- public:
-  explicit TConfigurationLayout(QWidget& window) : m_window(window) {}
-  TScreenArea NormalBounds() const override {
-    const QRect r = m_window.isMaximized() ? m_window.normalGeometry() : m_window.geometry();
-    return {r.left(), r.top(), r.width(), r.height()};
-  }
-  void SetNormalBounds(const TScreenArea& b) override {
-    m_window.setGeometry(b.Left, b.Top, b.Width, b.Height);
-  }
-  bool IsMaximised() const override { return m_window.isMaximized(); }
-  void SetMaximised(bool maximised) override {
-    m_window.setWindowState(maximised ? m_window.windowState() | Qt::WindowMaximized
-                                      : m_window.windowState() & ~Qt::WindowMaximized);
-  }
-
- private:
-  QWidget& m_window;
-};
 
 // The views whose list layouts the window restores and stores.
 constexpr const char* kListViews[] = {"Inputs", "Triggers", "Profiles"};
@@ -79,8 +60,8 @@ TfrmConfiguration::TfrmConfiguration(TVexaCommands& application, TPrompts& promp
                [this](QWidget* parent) { return CreateAliasesView(parent, m_app, m_prompts); });
 
   ToggleSidebar(m_app.Settings().Sidebar());
-  resize(760, 520);
-  TConfigurationLayout layout(*this);
+  resize(900, 580);
+  TWindowLayout layout(*this);
   m_app.Settings().RestorePosition(layout, kPositionName);
   for (const char* name : kListViews)
     if (TdckParent* dock = DockByName(name)) dock->RestoreLayout(m_app.Settings());
@@ -254,11 +235,10 @@ void TfrmConfiguration::RefreshCurrent() {
 }
 
 void TfrmConfiguration::Tick() {
+  // Only the busy state: the views show the tables as of their last refresh
+  // (F5, a command, showing the view). Refreshing the inputs here would wait
+  // on their threads' tree locks every half second.
   UpdateBusy();
-  // The inputs' file counts and states change as they run; the other
-  // tables change only through this window and the quick editors.
-  if (isVisible() && m_current >= 0 && m_views[size_t(m_current)].Name == "Inputs")
-    RefreshCurrent();
 }
 
 void TfrmConfiguration::UpdateBusy() {
@@ -268,7 +248,7 @@ void TfrmConfiguration::UpdateBusy() {
 }
 
 void TfrmConfiguration::StoreLayout(TSettings& settings) const {
-  TConfigurationLayout layout(const_cast<TfrmConfiguration&>(*this));
+  TWindowLayout layout(const_cast<TfrmConfiguration&>(*this));
   settings.StorePosition(layout, kPositionName);
   for (const TView& view : m_views)
     if (view.Dock) view.Dock->StoreLayout(settings);

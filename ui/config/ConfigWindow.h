@@ -83,7 +83,7 @@ class TfrmConfiguration : public QMainWindow {
   void Open();
   // F5: refreshes the current view.
   void RefreshCurrent();
-  // The 500 ms refresh: the busy state, and the Inputs view's counters.
+  // The 500 ms refresh: the busy state.
   void Tick();
   // Applies the application's busy state to the menus and side bar.
   void UpdateBusy();

@@ -58,6 +58,18 @@ std::string LayoutName(const std::string& dockName) {
 
 }  // namespace
 
+TDockCommands::TDockCommands(const std::string& item, const std::string& items)
+    : Add("Add new " + item),
+      Edit("Edit selected " + item),
+      Delete("Delete selected " + item),
+      DeleteAll("Delete all " + items),
+      Disable("Disable selected " + item),
+      Enable("Enable selected " + item),
+      Open("Open existing " + items),
+      Save("Save current " + items),
+      Import("Import from a CSV file"),
+      Export("Export to a CSV file") {}
+
 void ShowNotYetAvailable(TPrompts& prompts, const std::string& what) {
   prompts.Inform("Vexa Configuration", what + " is not available yet in this version of Vexa.");
 }
@@ -126,7 +138,8 @@ void TdckParent::BuildParts() {
   bodyRow->setContentsMargins(0, 0, 0, 0);
   bodyRow->setSpacing(0);
   m_taskpad = new TZuzTaskpad(m_body);
-  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth);
+  // Wide enough for "Disable selected department" and the like.
+  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth + 24);
   m_taskpad->OnLink = [this](const std::string& link) { GuideLink(link); };
   bodyRow->addWidget(m_taskpad);
   m_stack = new QStackedWidget(m_body);
@@ -219,7 +232,54 @@ void TdckParent::BuildRowMenu(bool withEnable) {
 }
 
 void TdckParent::EnableAction(const std::string& name, bool enabled) {
+  if (name.empty()) return;
   if (TZuzAction* action = m_taskpad->FindAction(name)) action->Enabled = enabled;
+}
+
+void TdckParent::AddItemCommands(TZuzGroup* group, bool withEnable) {
+  group->AddAction(
+      m_names.Add, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
+  group->AddAction(
+      m_names.Edit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
+  group->AddAction(
+      m_names.Delete, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
+  if (!withEnable) return;
+  group->AddAction(
+      m_names.Disable, [this](TZuzAction*) { btnDisableClick(); }, kImageDisable);
+  group->AddAction(
+      m_names.Enable, [this](TZuzAction*) { btnEnableClick(); }, kImageEnable);
+}
+
+void TdckParent::AddDeleteAllCommand(TZuzGroup* group) {
+  group->AddAction(
+      m_names.DeleteAll, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
+}
+
+void TdckParent::AddDocumentCommands(TZuzGroup* group) {
+  group->AddAction(
+      m_names.Open, [this](TZuzAction*) { btnOpenClick(); }, kImageOpen);
+  group->AddAction(
+      m_names.Save, [this](TZuzAction*) { btnSaveClick(); }, kImageSave);
+  AddDeleteAllCommand(group);
+}
+
+void TdckParent::AddCSVCommands(TZuzGroup* group) {
+  group->AddAction(
+      m_names.Import, [this](TZuzAction*) { btnImportClick(); }, kImageImport);
+  group->AddAction(
+      m_names.Export, [this](TZuzAction*) { btnExportClick(); }, kImageExport);
+}
+
+void TdckParent::AddStandardToolButtons(bool document) {
+  AddToolButton(m_names.Add, kImageAdd, [this] { btnAddClick(); });
+  AddToolButton(m_names.Edit, kImageEdit, [this] { btnEditClick(); });
+  AddToolButton(m_names.Delete, kImageDelete, [this] { btnDeleteClick(); });
+  if (document) {
+    AddToolButton(m_names.Open, kImageOpen, [this] { btnOpenClick(); });
+    AddToolButton(m_names.Save, kImageSave, [this] { btnSaveClick(); });
+  } else {
+    AddToolButton("Refresh", kImageRefresh, [this] { btnRefreshClick(); });
+  }
 }
 
 void TdckParent::SetHeaderText(const std::string& caption) {
@@ -266,12 +326,20 @@ void TdckParent::RefreshView() {
 }
 
 void TdckParent::UpdateCommands() {
-  const bool selected = SelectedRow() >= 0;
+  const int row = SelectedRow();
+  const bool selected = row >= 0;
+  const bool empty = IsEmpty();
+  EnableAction(m_names.Edit, selected);
+  EnableAction(m_names.Delete, selected);
+  EnableAction(m_names.Disable, selected && !RowDisabled(row));
+  EnableAction(m_names.Enable, selected && RowDisabled(row));
+  EnableAction(m_names.DeleteAll, !empty);
+  EnableAction(m_names.Save, !empty);
+  EnableAction(m_names.Export, !empty);
   if (m_menuAdd) m_menuAdd->setEnabled(true);
   if (m_menuEdit) m_menuEdit->setEnabled(selected);
   if (m_menuDelete) m_menuDelete->setEnabled(selected);
   if (m_menuEnable) {
-    const int row = SelectedRow();
     m_menuEnable->setEnabled(row >= 0 && RowDisabled(row));
     m_menuDisable->setEnabled(row >= 0 && !RowDisabled(row));
   }
@@ -525,14 +593,6 @@ std::string TdckDocument::HeaderCaption() const {
 
 void TdckDocument::MarkModified() {
   m_rules->SetModified(true);
-}
-
-void TdckDocument::RefreshView() {
-  TdckParent::RefreshView();
-}
-
-void TdckDocument::UpdateCommands() {
-  TdckParent::UpdateCommands();
 }
 
 bool TdckDocument::ClearAll() {

@@ -15,14 +15,18 @@
 // How a view is written (contract for every dock, the alias docks too):
 //   - The constructor of the derived class calls the base with the dock
 //     name ("Triggers"; with underscores for "User_names" ...), fills
-//     Taskpad() with groups and actions (wire them to the btn...Click
-//     handlers), adds tool buttons with AddToolButton, sets the columns of
-//     View() (or puts its own widget with SetMainWidget), and calls
-//     SetRowMenu(true/false) when it wants the common row menu.
+//     Taskpad() with groups and actions (SetCommandNames, then
+//     AddItemCommands, AddDocumentCommands, AddCSVCommands and
+//     AddStandardToolButtons wire the common ones to the btn...Click
+//     handlers; AddToolButton and TZuzGroup::AddAction any other), sets the
+//     columns of View() (or puts its own widget with SetMainWidget), and
+//     calls BuildRowMenu(withEnable) when it wants the common row menu.
 //   - A list view overrides RowCount, RowData and SortRows; RefreshView of
-//     the base then applies the guide rule, sorts by the column of the last
-//     header click, sets the footers (Footers), updates the commands and
-//     repaints. Header clicks toggle that column's order and refresh.
+//     the base then applies the guide rule, calls SortRows with the column
+//     of the last header click (-1 and 0 when none: the view rebuilds its
+//     row order there, never reordering the engine's list), sets the
+//     footers (Footers), updates the commands and repaints. Header clicks
+//     toggle that column's order and refresh.
 //   - The operations (AddItem ... ReadCSV) return whether they changed
 //     something; the btn...Click handlers mark the dock Modified, hide the
 //     guide and refresh after a success, as every view does. Errors thrown
@@ -60,6 +64,21 @@ class TZuzTaskpad;
 class TZuzView;
 struct TZuzItem;
 class TGuides;
+
+class TZuzGroup;
+
+// The names of the task pad commands a view offers on its entries, made
+// from the entry's name: "Add new trigger", "Edit selected trigger",
+// "Delete selected trigger", "Delete all triggers", "Disable selected
+// trigger", "Enable selected trigger", "Open existing triggers", "Save
+// current triggers", "Import from a CSV file", "Export to a CSV file".
+struct TDockCommands {
+  TDockCommands() = default;
+  // `item` singular ("user name"), `items` plural ("user names").
+  TDockCommands(const std::string& item, const std::string& items);
+
+  std::string Add, Edit, Delete, DeleteAll, Disable, Enable, Open, Save, Import, Export;
+};
 
 class TdckParent : public QWidget {
   Q_OBJECT
@@ -199,6 +218,22 @@ class TdckParent : public QWidget {
   QAction* MenuDisable() const { return m_menuDisable; }
   // Enables an action of the task pad by name (nothing when it is missing).
   void EnableAction(const std::string& name, bool enabled);
+  // The common commands, wired to the handlers. The names are kept, and
+  // the base UpdateCommands enables them: Edit, Delete, Disable and Enable
+  // by the selected row (RowDisabled), Delete all, Save and Export unless
+  // the table is empty.
+  void SetCommandNames(const TDockCommands& names) { m_names = names; }
+  const TDockCommands& CommandNames() const { return m_names; }
+  // Add, Edit, Delete, and with `withEnable` Disable and Enable.
+  void AddItemCommands(TZuzGroup* group, bool withEnable);
+  void AddDeleteAllCommand(TZuzGroup* group);
+  // Open, Save and Delete all.
+  void AddDocumentCommands(TZuzGroup* group);
+  // Import from and export to a CSV file.
+  void AddCSVCommands(TZuzGroup* group);
+  // Tool buttons for Add, Edit and Delete, then Open and Save (documents)
+  // or Refresh (others).
+  void AddStandardToolButtons(bool document);
   void SetHeaderText(const std::string& caption);
 
   // --- The list (for docks whose main panel is View())
@@ -258,6 +293,7 @@ class TdckParent : public QWidget {
   QAction* m_menuDelete = nullptr;
   QAction* m_menuEnable = nullptr;
   QAction* m_menuDisable = nullptr;
+  TDockCommands m_names;
 };
 
 // A view whose table is also a file. The derived dock gives its table as a
@@ -278,7 +314,6 @@ class TdckDocument : public TdckParent {
   std::string InitialFolder() const override;
   void StoreFolder(const std::string& folder) override;
   std::string FileFilter() const override;
-  void UpdateCommands() override;
   bool ClearAll() override;
   bool OpenDocument() override;
   bool SaveDocument() override;
@@ -290,7 +325,6 @@ class TdckDocument : public TdckParent {
   bool WriteCSV(const std::string& fileName) override;
   std::string HeaderCaption() const override;
   void MarkModified() override;
-  void RefreshView() override;
 
   // The document's rules: file name, Modified flag.
   TDocumentRules& Document() const { return *m_rules; }

@@ -11,43 +11,20 @@
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
 
-namespace {
-
-constexpr const char* kAdd = "Add new input";
-constexpr const char* kEdit = "Edit selected input";
-constexpr const char* kDelete = "Delete selected input";
-constexpr const char* kDeleteAll = "Delete all inputs";
-constexpr const char* kDisable = "Disable selected input";
-constexpr const char* kEnable = "Enable selected input";
-
-}  // namespace
-
 TdckInputs::TdckInputs(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
     : TdckParent("Inputs", application, prompts, parent) {
+  SetCommandNames(TDockCommands("input", "inputs"));
   TZuzGroup* group =
       Taskpad()->AddGroup("Inputs", "Inputs are the folders of log files that Vexa follows.");
-  group->AddAction(
-      kAdd, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
-  group->AddAction(
-      kEdit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
-  group->AddAction(
-      kDelete, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
-  group->AddAction(
-      kDeleteAll, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
-  group->AddAction(
-      kDisable, [this](TZuzAction*) { btnDisableClick(); }, kImageDisable);
-  group->AddAction(
-      kEnable, [this](TZuzAction*) { btnEnableClick(); }, kImageEnable);
-  AddToolButton(kAdd, kImageAdd, [this] { btnAddClick(); });
-  AddToolButton(kEdit, kImageEdit, [this] { btnEditClick(); });
-  AddToolButton(kDelete, kImageDelete, [this] { btnDeleteClick(); });
-  AddToolButton("Refresh", kImageRefresh, [this] { btnRefreshClick(); });
+  AddItemCommands(group, true);
+  AddDeleteAllCommand(group);
+  AddStandardToolButtons(false);
 
   TZuzColumns& columns = View()->Columns();
-  columns.AddColumn("Folder", {}, 300);
-  columns.AddColumn("Files", {}, 90, true, TZuzHorizontal::Right);
-  columns.AddColumn("Filters", {}, 90, true, TZuzHorizontal::Right);
-  columns.AddColumn("Status", {}, 110);
+  columns.AddColumn("Folder", {}, 290);
+  columns.AddColumn("Files", {}, 80, true, TZuzHorizontal::Right);
+  columns.AddColumn("Filters", {}, 80, true, TZuzHorizontal::Right);
+  columns.AddColumn("Status", {}, 100);
   columns.Column(0)->Order = TZuzOrder::Ascending;
   View()->ColumnsChanged();
   BuildRowMenu(true);
@@ -62,16 +39,6 @@ TMonitorFolder* TdckInputs::InputAt(int row) const {
 
 bool TdckInputs::IsEmpty() const {
   return App().Engine().Inputs().Count() == 0;
-}
-
-void TdckInputs::UpdateCommands() {
-  TMonitorFolder* input = InputAt(SelectedRow());
-  EnableAction(kEdit, input);
-  EnableAction(kDelete, input);
-  EnableAction(kDeleteAll, !IsEmpty());
-  EnableAction(kDisable, input && input->Enabled());
-  EnableAction(kEnable, input && !input->Enabled());
-  TdckParent::UpdateCommands();
 }
 
 bool TdckInputs::AddItem() {
@@ -133,7 +100,7 @@ int TdckInputs::RowCount() const {
 void TdckInputs::RowData(int index, TZuzItem& item) {
   TMonitorFolder* input = InputAt(index);
   if (!input) return;
-  const std::vector<std::string> texts = InputRowTexts(*input);
+  const std::vector<std::string>& texts = m_texts[size_t(index)];
   for (size_t i = 0; i < texts.size(); ++i) item.SetCaption(int(i), MarkupEscape(texts[i]));
   item.Image = kImageInput;
   item.Enabled = input->Enabled();
@@ -146,6 +113,9 @@ bool TdckInputs::RowDisabled(int index) const {
 
 void TdckInputs::SortRows(int column, int direction) {
   m_order = InputOrder(App().Engine().Inputs(), column, direction);
+  m_texts.clear();
+  for (size_t row = 0; row < m_order.size(); ++row)
+    m_texts.push_back(InputRowTexts(*InputAt(int(row))));
 }
 
 std::vector<std::string> TdckInputs::Footers() const {

@@ -22,7 +22,6 @@ class TdckInputs : public TdckParent {
   std::string ViewName() const override { return "Inputs"; }
   bool IsEmpty() const override;
   int HelpContext() const override { return 1; }
-  void UpdateCommands() override;
   bool AddItem() override;
   bool EditItem() override;
   bool DeleteItem() override;
@@ -42,6 +41,10 @@ class TdckInputs : public TdckParent {
 
  private:
   std::vector<int> m_order;  // row -> index in the engine's inputs
+  // The rows' texts as of the last refresh: a file count waits for the
+  // input's tree lock, held by its thread for a whole pass, so it is read
+  // once per refresh rather than at every paint.
+  std::vector<std::vector<std::string>> m_texts;
 };
 
 TdckParent* CreateInputsView(QWidget* parent, TVexaCommands& application, TPrompts& prompts);

@@ -74,9 +74,13 @@ TProfileEdit TdlgProfile::Fields() const {
   return fields;
 }
 
-bool TdlgProfile::Execute(TProfile& profile) {
+void TdlgProfile::SetProfile(TProfile& profile) {
   m_profile = &profile;
   Load(profile);
+}
+
+bool TdlgProfile::Execute(TProfile& profile) {
+  SetProfile(profile);
   m_name->setFocus();
   return exec() == QDialog::Accepted;
 }

@@ -35,6 +35,8 @@ class TdlgProfile : public QDialog {
 
   // Shows the profile's fields; true after OK wrote them back.
   bool Execute(TProfile& profile);
+  // The profile OK writes to, its fields loaded (Execute does it first).
+  void SetProfile(TProfile& profile);
   // Fills the fields from a profile without showing (Execute does it too).
   void Load(const TProfile& profile);
   // The fields as typed.

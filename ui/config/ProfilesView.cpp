@@ -13,15 +13,6 @@
 
 namespace {
 
-constexpr const char* kAdd = "Add new profile";
-constexpr const char* kEdit = "Edit selected profile";
-constexpr const char* kDelete = "Delete selected profile";
-constexpr const char* kDeleteAll = "Delete all profiles";
-constexpr const char* kOpen = "Open existing profiles";
-constexpr const char* kSave = "Save current profiles";
-constexpr const char* kImport = "Import from a CSV file";
-constexpr const char* kExport = "Export to a CSV file";
-
 // Marks the list as being edited for the life of the guard.
 class TEditingGuard {
  public:
@@ -45,35 +36,17 @@ TdckProfiles::TdckProfiles(QWidget* parent, TVexaCommands& application, TPrompts
     TdlgProfile dialog(Profiles(), Prompts(), this);
     return dialog.Execute(profile);
   };
+  SetCommandNames(TDockCommands("profile", "profiles"));
   TZuzGroup* profiles = Taskpad()->AddGroup(
       "Profiles", "Profiles sort the sites people visit into categories by keywords.");
-  profiles->AddAction(
-      kAdd, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
-  profiles->AddAction(
-      kEdit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
-  profiles->AddAction(
-      kDelete, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
-  TZuzGroup* management = Taskpad()->AddGroup("Management");
-  management->AddAction(
-      kOpen, [this](TZuzAction*) { btnOpenClick(); }, kImageOpen);
-  management->AddAction(
-      kSave, [this](TZuzAction*) { btnSaveClick(); }, kImageSave);
-  management->AddAction(
-      kDeleteAll, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
-  TZuzGroup* advanced = Taskpad()->AddGroup("Advanced");
-  advanced->AddAction(
-      kImport, [this](TZuzAction*) { btnImportClick(); }, kImageImport);
-  advanced->AddAction(
-      kExport, [this](TZuzAction*) { btnExportClick(); }, kImageExport);
-  AddToolButton(kAdd, kImageAdd, [this] { btnAddClick(); });
-  AddToolButton(kEdit, kImageEdit, [this] { btnEditClick(); });
-  AddToolButton(kDelete, kImageDelete, [this] { btnDeleteClick(); });
-  AddToolButton(kOpen, kImageOpen, [this] { btnOpenClick(); });
-  AddToolButton(kSave, kImageSave, [this] { btnSaveClick(); });
+  AddItemCommands(profiles, false);
+  AddDocumentCommands(Taskpad()->AddGroup("Management"));
+  AddCSVCommands(Taskpad()->AddGroup("Advanced"));
+  AddStandardToolButtons(true);
 
   TZuzColumns& columns = View()->Columns();
   columns.AddColumn("Profile", {}, 160);
-  columns.AddColumn("Description", {}, 320);
+  columns.AddColumn("Description", {}, 290);
   columns.AddColumn("Keywords", {}, 100, true, TZuzHorizontal::Right);
   columns.Column(0)->Order = TZuzOrder::Ascending;
   View()->ColumnsChanged();
@@ -88,16 +61,6 @@ TProfile* TdckProfiles::ProfileAt(int row) const {
   if (row < 0 || size_t(row) >= m_order.size() || m_order[size_t(row)] >= Profiles().Count())
     return nullptr;
   return Profiles().Profile(m_order[size_t(row)]);
-}
-
-void TdckProfiles::UpdateCommands() {
-  const bool selected = ProfileAt(SelectedRow()) != nullptr;
-  EnableAction(kEdit, selected);
-  EnableAction(kDelete, selected);
-  EnableAction(kDeleteAll, !IsEmpty());
-  EnableAction(kSave, !IsEmpty());
-  EnableAction(kExport, !IsEmpty());
-  TdckDocument::UpdateCommands();
 }
 
 bool TdckProfiles::Edit(TProfile& profile, bool isNew) {

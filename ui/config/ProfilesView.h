@@ -27,7 +27,6 @@ class TdckProfiles : public TdckDocument {
   std::string ViewName() const override { return "Profiles"; }
   std::string DocumentExtension() const override { return ".Profiles"; }
   int HelpContext() const override { return 3; }
-  void UpdateCommands() override;
   bool AddItem() override;
   bool EditItem() override;
   bool DeleteItem() override;

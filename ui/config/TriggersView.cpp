@@ -10,54 +10,23 @@
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
 
-namespace {
-
-constexpr const char* kAdd = "Add new trigger";
-constexpr const char* kEdit = "Edit selected trigger";
-constexpr const char* kDelete = "Delete selected trigger";
-constexpr const char* kDeleteAll = "Delete all triggers";
-constexpr const char* kDisable = "Disable selected trigger";
-constexpr const char* kEnable = "Enable selected trigger";
-constexpr const char* kOpen = "Open existing triggers";
-constexpr const char* kSave = "Save current triggers";
-
-}  // namespace
-
 TdckTriggers::TdckTriggers(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
     : TdckDocument("Triggers", application, prompts, parent),
       m_table(std::make_unique<TTriggersTable>(application.Engine().Triggers())) {
   SetTable(*m_table);
+  SetCommandNames(TDockCommands("trigger", "triggers"));
   TZuzGroup* triggers = Taskpad()->AddGroup(
       "Triggers", "Triggers are the rules that raise alerts when internet use matches them.");
-  triggers->AddAction(
-      kAdd, [this](TZuzAction*) { btnAddClick(); }, kImageAdd);
-  triggers->AddAction(
-      kEdit, [this](TZuzAction*) { btnEditClick(); }, kImageEdit);
-  triggers->AddAction(
-      kDelete, [this](TZuzAction*) { btnDeleteClick(); }, kImageDelete);
-  triggers->AddAction(
-      kDisable, [this](TZuzAction*) { btnDisableClick(); }, kImageDisable);
-  triggers->AddAction(
-      kEnable, [this](TZuzAction*) { btnEnableClick(); }, kImageEnable);
-  TZuzGroup* management = Taskpad()->AddGroup("Management");
-  management->AddAction(
-      kOpen, [this](TZuzAction*) { btnOpenClick(); }, kImageOpen);
-  management->AddAction(
-      kSave, [this](TZuzAction*) { btnSaveClick(); }, kImageSave);
-  management->AddAction(
-      kDeleteAll, [this](TZuzAction*) { btnClearClick(); }, kImageClear);
-  AddToolButton(kAdd, kImageAdd, [this] { btnAddClick(); });
-  AddToolButton(kEdit, kImageEdit, [this] { btnEditClick(); });
-  AddToolButton(kDelete, kImageDelete, [this] { btnDeleteClick(); });
-  AddToolButton(kOpen, kImageOpen, [this] { btnOpenClick(); });
-  AddToolButton(kSave, kImageSave, [this] { btnSaveClick(); });
+  AddItemCommands(triggers, true);
+  AddDocumentCommands(Taskpad()->AddGroup("Management"));
+  AddStandardToolButtons(true);
 
   TZuzColumns& columns = View()->Columns();
-  columns.AddColumn("", {}, 26);
-  columns.AddColumn("Name", {}, 160);
-  columns.AddColumn("Description", {}, 320);
-  columns.AddColumn("Type", {}, 90);
-  columns.AddColumn("Status", {}, 90);
+  columns.AddColumn("", {}, 24);
+  columns.AddColumn("Name", {}, 150);
+  columns.AddColumn("Description", {}, 240);
+  columns.AddColumn("Type", {}, 80);
+  columns.AddColumn("Status", {}, 70);
   columns.Column(kTriggerNameColumn)->Order = TZuzOrder::Ascending;
   View()->ColumnsChanged();
   BuildRowMenu(true);
@@ -68,17 +37,6 @@ TTrigger* TdckTriggers::TriggerAt(int row) const {
   if (row < 0 || size_t(row) >= m_order.size() || m_order[size_t(row)] >= triggers.Count())
     return nullptr;
   return triggers.Trigger(m_order[size_t(row)]);
-}
-
-void TdckTriggers::UpdateCommands() {
-  TTrigger* trigger = TriggerAt(SelectedRow());
-  EnableAction(kEdit, trigger);
-  EnableAction(kDelete, trigger);
-  EnableAction(kDeleteAll, !IsEmpty());
-  EnableAction(kSave, !IsEmpty());
-  EnableAction(kDisable, trigger && trigger->Enabled());
-  EnableAction(kEnable, trigger && !trigger->Enabled());
-  TdckDocument::UpdateCommands();
 }
 
 bool TdckTriggers::AddItem() {
@@ -100,10 +58,6 @@ bool TdckTriggers::DeleteItem() {
   TTriggers& triggers = App().Engine().Triggers();
   triggers.DeleteByIndex(triggers.IndexOf(trigger));
   return true;
-}
-
-bool TdckTriggers::ClearAll() {
-  return TdckDocument::ClearAll();
 }
 
 bool TdckTriggers::EnableItem(bool enabled) {

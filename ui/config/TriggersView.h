@@ -22,11 +22,9 @@ class TdckTriggers : public TdckDocument {
   std::string ViewName() const override { return "Triggers"; }
   std::string DocumentExtension() const override { return ".Triggers"; }
   int HelpContext() const override { return 2; }
-  void UpdateCommands() override;
   bool AddItem() override;
   bool EditItem() override;
   bool DeleteItem() override;
-  bool ClearAll() override;
   bool EnableItem(bool enabled) override;
   void GuideLink(const std::string& link) override;
 

@@ -23,7 +23,10 @@
 #include "ui/config/ConfigWindow.h"
 #include "ui/desktop/QtPrompts.h"
 
+<<<<<<< HEAD
 
+=======
+>>>>>>> config
 class TSplashScreen;
 class TVexaCommands;
 class TfrmStatus;

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <cstdio>
+#include <iterator>
 
 #include "activity/Reports.h"
 #include "alerts/Alerts.h"
@@ -14,6 +15,8 @@
 #include "engine/Monitors.h"
 #include "monitor/VexaIssues.h"
 #include "ui/desktop/AliasesTour.h"
+#include "ui/config/ConfigWindow.h"
+#include "ui/config/Guides.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/status/StatusTray.h"
@@ -47,6 +50,33 @@ void TScreenshotTour::Save(const QPixmap& picture, const std::string& name) {
     std::fprintf(stderr, "screenshots: could not write %s\n", path.c_str());
   else
     std::fprintf(stderr, "screenshots: wrote %s\n", path.c_str());
+}
+
+bool TScreenshotTour::ConfigurationShot() {
+  static const struct {
+    const char* View;
+    bool Guide;
+  } kShots[] = {{"Inputs", true},    {"Inputs", false},  {"Triggers", true},
+                {"Triggers", false}, {"Profiles", true}, {"Profiles", false}};
+  const size_t shot = size_t(m_configShot / 2);
+  if (shot >= std::size(kShots)) {
+    if (TfrmConfiguration* window = m_program.Windows().ConfigurationWindow()) window->close();
+    return false;
+  }
+  TVexa& app = m_program.Application();
+  if (m_configShot % 2 == 0) {
+    app.ShowConfiguration();
+    TfrmConfiguration* window = m_program.Windows().ConfigurationWindow();
+    if (!window) return false;
+    window->resize(900, 580);
+    SetGuideHidden(app.Settings(), kShots[shot].View, !kShots[shot].Guide);
+    window->ShowViewByName(kShots[shot].View);
+  } else if (TfrmConfiguration* window = m_program.Windows().ConfigurationWindow()) {
+    Save(window->grab(), std::string("config-") + kShots[shot].View +
+                             (kShots[shot].Guide ? "-guide" : "") + ".png");
+  }
+  ++m_configShot;
+  return true;
 }
 
 void TScreenshotTour::Step() {
@@ -92,6 +122,9 @@ void TScreenshotTour::Step() {
       }
       break;
     }
+    case 5:
+      if (ConfigurationShot()) return;  // stays on this step until done
+      break;
     default:
       if (AliasesTourStep(
               m_aliasesStep++, windows,

@@ -7,6 +7,9 @@
 //   tray-menu.png         the screen's corner with the notification icon and
 //                         its menu open
 //   the configuration window's Aliases view (AliasesTour.h)
+//   config-<view>-guide.png, config-<view>.png
+//                         the configuration window on each view, with its
+//                         guide shown and hidden
 // and then shuts the program down. It only reads the windows and gives the
 // commands a user would.
 //
@@ -30,6 +33,8 @@ class TScreenshotTour : public QObject {
   void Step();
   bool DayShown() const;
   void Save(const QPixmap& picture, const std::string& name);
+  // One tick of the configuration pictures; false once all are taken.
+  bool ConfigurationShot();
 
   TDesktopProgram& m_program;
   std::string m_folder;
@@ -37,4 +42,5 @@ class TScreenshotTour : public QObject {
   int m_step = 0;
   int m_waits = 0;
   int m_aliasesStep = 0;
+  int m_configShot = 0;  // even: arrange the next picture; odd: take it
 };

@@ -23,35 +23,11 @@
 #include "ui/status/StatusImages.h"
 #include "ui/status/StatusMenu.h"
 #include "ui/widgets/UiText.h"
+#include "ui/widgets/WindowLayout.h"
 #include "ui/widgets/ZuzColumns.h"
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzLook.h"
 #include "ui/widgets/ZuzView.h"
-
-namespace {
-
-// The window as the settings restore and store its geometry.
-class TStatusLayout : public TLayoutWindow {
- public:
-  explicit TStatusLayout(QWidget& window) : m_window(window) {}
-  TScreenArea NormalBounds() const override {
-    const QRect r = m_window.isMaximized() ? m_window.normalGeometry() : m_window.geometry();
-    return {r.left(), r.top(), r.width(), r.height()};
-  }
-  void SetNormalBounds(const TScreenArea& b) override {
-    m_window.setGeometry(b.Left, b.Top, b.Width, b.Height);
-  }
-  bool IsMaximised() const override { return m_window.isMaximized(); }
-  void SetMaximised(bool maximised) override {
-    m_window.setWindowState(maximised ? m_window.windowState() | Qt::WindowMaximized
-                                      : m_window.windowState() & ~Qt::WindowMaximized);
-  }
-
- private:
-  QWidget& m_window;
-};
-
-}  // namespace
 
 TfrmStatus::TfrmStatus(TVexaCommands& application, TPrompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Tool),
@@ -68,7 +44,7 @@ TfrmStatus::TfrmStatus(TVexaCommands& application, TPrompts& prompts, QWidget* p
   BuildRowMenu();
   RebuildExtensionMenu();
   resize(180, 280);
-  TStatusLayout layout(*this);
+  TWindowLayout layout(*this);
   m_app.Settings().RestorePosition(layout, kPositionName);
   if (m_app.Settings().StatusOnTop()) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
@@ -357,7 +333,7 @@ void TfrmStatus::ShowDiagnosticDump(Qt::KeyboardModifiers modifiers) {
 }
 
 void TfrmStatus::StorePosition(TSettings& settings) const {
-  TStatusLayout layout(const_cast<TfrmStatus&>(*this));
+  TWindowLayout layout(const_cast<TfrmStatus&>(*this));
   settings.StorePosition(layout, kPositionName);
 }
 

@@ -21,6 +21,7 @@
 #include "testing/ScriptedPrompts.h"
 #include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
+#include "ui/config/Docks.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/status/StatusRows.h"
@@ -76,13 +77,19 @@ class DesktopProgramTest : public QObject {
     // No input is enabled: the status window opens at once.
     QVERIFY(run.Program->Windows().StatusWindow());
     QVERIFY(run.Program->Windows().StatusWindow()->IsOpen());
+    // ... and so does the configuration window, on the Inputs view.
+    TfrmConfiguration* configuration = run.Program->Windows().ConfigurationWindow();
+    QVERIFY(configuration && configuration->isVisible());
+    QCOMPARE(configuration->CurrentDock()->DockName(), std::string("Inputs"));
     QCOMPARE(run.Program->Timer().interval(), 100);
     run.Program->StartTimer();
     const int64_t cycles = run.App().Monitor().Counters().Cycles;
     QTRY_VERIFY_WITH_TIMEOUT(run.App().Monitor().Counters().Cycles >= cycles + 3, 3000);
     QCOMPARE(run.Program->Finish(), 0);
-    // Everything was saved.
+    // Everything was saved, the configuration window's layout too.
     QVERIFY(fs::exists(home.SettingsFile()));
+    QVERIFY(vexatest::ReadFileText(home.SettingsFile()).find("Configuration.Inputs") !=
+            std::string::npos);
   }
 
   void CommandsWithoutTheirWindowSaySo() {
