@@ -23,10 +23,6 @@
 #include "ui/config/ConfigWindow.h"
 #include "ui/desktop/QtPrompts.h"
 
-<<<<<<< HEAD
-
-=======
->>>>>>> config
 class TSplashScreen;
 class TVexaCommands;
 class TfrmStatus;
