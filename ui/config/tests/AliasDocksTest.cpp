@@ -2,6 +2,7 @@
 // list, drag and drop between the lists by synthesised events, the busy
 // state while addresses resolve, the Aliases view's tabs, and the document
 // commands (open with entries kept aside, CSV) through the dock.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
@@ -13,6 +14,7 @@
 #include "app/Paths.h"
 #include "ui/config/AliasDocks.h"
 #include "ui/config/AliasesView.h"
+#include "ui/config/QuickAliasDialog.h"
 #include "ui/config/tests/AliasWorld.h"
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
@@ -306,6 +308,30 @@ class AliasDocksTest : public QObject {
     QCOMPARE(Aliases(w.Table()), QString("Sales, East=ann, bo \"b\", cy|Lab=dee|"));
     QVERIFY(w.Prompts.Asked.back().find("without a name") != std::string::npos);
     QCOMPARE(w.Engine().Departments().Lookup("dee"), std::string("Lab"));
+  }
+
+  void QuickAliasDialogFilesTheItemInTheChosenTable() {
+    TAliasWorld w;
+    w.AddUser("CORP\\jsmith");
+    w.AddAlias(TAliasKind::SiteNames, "Intranet", {"intra.example"});
+    TdlgQuickAlias dialog(w.App, w.Prompts);
+    dialog.Open("CORP\\jsmith");
+    QCOMPARE(dialog.TableBox()->currentText(), QStringLiteral("User names"));
+    QCOMPARE(dialog.AsBox()->currentText(), QStringLiteral("Jsmith"));
+    dialog.TableBox()->setCurrentIndex(1);
+    QCOMPARE(dialog.AsBox()->count(), 1);  // the site names
+    QCOMPARE(dialog.AsBox()->itemText(0), QStringLiteral("Intranet"));
+    dialog.TableBox()->setCurrentIndex(0);
+    dialog.AsBox()->setEditText(QString());
+    dialog.accept();  // refused: stays open
+    QCOMPARE(w.Prompts.Asked.back(), std::string("Inform: Quick Alias: You must specify an name."));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.AsBox()->setEditText(QStringLiteral("John Smith"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(w.Engine().Users().FindUser("John Smith"));
+    QCOMPARE(w.Engine().Hosts().Lookup("corp\\JSMITH"), std::string("John Smith"));
+    QVERIFY(w.App.LastCommandIs("RefreshViews"));
   }
 
   void TheViewShowsFourTabsAndTheWizardSaysItIsNotThereYet() {
