@@ -1,5 +1,6 @@
 #include "ui/config/AliasDocument.h"
 
+#include <exception>
 #include <stdexcept>
 
 #include "app/Prompts.h"
@@ -16,13 +17,23 @@ namespace {
 // files are not reloaded into it half-way; the change notifies once.
 class TLoadScope {
  public:
-  explicit TLoadScope(TAliases& table) : m_table(table), m_was(table.Editing()) {
+  explicit TLoadScope(TAliases& table)
+      : m_table(table), m_was(table.Editing()), m_unwinding(std::uncaught_exceptions()) {
     m_table.SetEditing(true);
     m_table.BeginChanges();
   }
+  // The change handler's errors (writing the shared files) reach the caller,
+  // unless the load itself is failing: its error is the one to report.
   ~TLoadScope() noexcept(false) {
     m_table.SetEditing(m_was);
-    m_table.EndChanges();
+    if (std::uncaught_exceptions() == m_unwinding) {
+      m_table.EndChanges();
+      return;
+    }
+    try {
+      m_table.EndChanges();
+    } catch (...) {
+    }
   }
   TLoadScope(const TLoadScope&) = delete;
   TLoadScope& operator=(const TLoadScope&) = delete;
@@ -30,6 +41,7 @@ class TLoadScope {
  private:
   TAliases& m_table;
   bool m_was;
+  int m_unwinding;
 };
 
 // The file read whole into a table of the same class.
@@ -66,6 +78,7 @@ std::string TAliasesTable::AsideQuestion(const std::string& report) {
 void TAliasesTable::Reindex() {
   Table().Reindex();
   if (FeedsHostIndex(m_kind)) m_app.Engine().Hosts().Reindex();
+  m_app.RefreshViews();
 }
 
 void TAliasesTable::ReadReplace(const std::string& fileName) {
