@@ -16,6 +16,7 @@
 #include "ui/config/ConfigWindow.h"
 #include "ui/config/Guides.h"
 #include "ui/config/ProfileDialogs.h"
+#include "ui/config/QuickAliasDialog.h"
 #include "ui/desktop/Artwork.h"
 #include "ui/desktop/SplashScreen.h"
 #include "ui/dialogs/VexaDialogs.h"
@@ -237,6 +238,16 @@ void TDesktopWindows::ShowQuickProfile(const std::vector<std::string>& keywords)
       m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get());
   dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   if (dialog.exec() == QDialog::Accepted) m_application->RefreshViews();
+}
+
+void TDesktopWindows::ShowQuickAlias(const std::string& name) {
+  if (!m_application || name.empty()) return;
+  // A confirmed dialog has filed the name and refreshed the views itself.
+  TdlgQuickAlias dialog(
+      *m_application, *m_prompts,
+      m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get());
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  dialog.Execute(name);
 }
 
 void TDesktopWindows::ShowAbout() {

@@ -65,6 +65,7 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void ShowDetails(int kind, const std::string& name, int selected) override;
   void ShowConfiguration() override;
   void ShowQuickProfile(const std::vector<std::string>& keywords) override;
+  void ShowQuickAlias(const std::string& name) override;
   void ShowAbout() override;
   void ShowHelp() override;
   void ShowOptions() override;

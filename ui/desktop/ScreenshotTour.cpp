@@ -19,6 +19,7 @@
 #include "monitor/VexaIssues.h"
 #include "ui/config/ConfigWindow.h"
 #include "ui/config/Guides.h"
+#include "ui/desktop/AliasesTour.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/desktop/SummaryTour.h"
@@ -46,6 +47,8 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
     return SummaryTourStep(step, m_program.Application(), m_program.Windows(), save);
   });
   m_sections.push_back([this](int step) { return OptionsStep(step); });
+  m_sections.push_back(
+      [this, save](int step) { return AliasesTourStep(step, m_program.Windows(), save); });
 }
 
 TScreenshotTour::~TScreenshotTour() = default;

@@ -10,6 +10,7 @@
 //   options-<page>.png    every page of the options dialog
 //   email-settings.png    the e-mail settings dialog
 //   send-email.png        the "Send an Email" dialog with a view's text
+//   the configuration window's Aliases view (AliasesTour.h)
 //   config-<view>-guide.png, config-<view>.png
 //                         the configuration window on each view, with its
 //                         guide shown and hidden

@@ -95,18 +95,6 @@ class DesktopProgramTest : public QObject {
             std::string::npos);
   }
 
-  void CommandsWithoutTheirWindowSaySo() {
-    TDesktopHome home;
-    TProgram run;
-    QVERIFY(run.Program->Start());
-    run.App().ShowQuickAlias("ann");
-    QCOMPARE(int(run.Prompts.Asked.size()), 1);
-    QCOMPARE(QString::fromStdString(run.Prompts.Asked[0]),
-             QStringLiteral("Inform: Vexa 2.2: The quick alias dialog is not available yet in this "
-                            "version of Vexa."));
-    run.Program->Finish();
-  }
-
   void SummaryAndDetailDialogsOpenAndCloseWithTheProgram() {
     TDesktopHome home;
     TProgram run;

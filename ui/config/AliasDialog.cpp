@@ -1,0 +1,84 @@
+#include "ui/config/AliasDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "app/Prompts.h"
+#include "classify/Aliases.h"
+#include "ui/config/AliasEditor.h"
+#include "ui/config/ValueListEdit.h"
+#include "ui/widgets/UiText.h"
+#include "ui/widgets/ZuzLook.h"
+
+namespace {
+
+// Marks the table as being edited for the dialog's life.
+class TEditingMark {
+ public:
+  explicit TEditingMark(TAliases& table) : m_table(table), m_was(table.Editing()) {
+    m_table.SetEditing(true);
+  }
+  ~TEditingMark() { m_table.SetEditing(m_was); }
+  TEditingMark(const TEditingMark&) = delete;
+  TEditingMark& operator=(const TEditingMark&) = delete;
+
+ private:
+  TAliases& m_table;
+  bool m_was;
+};
+
+}  // namespace
+
+TdlgAlias::TdlgAlias(TPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+  setWindowTitle(QStringLiteral("Values"));
+  setFont(ZuzFont());
+  auto* column = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  m_name = new QLineEdit(this);
+  form->addRow(QStringLiteral("Name:"), m_name);
+  column->addLayout(form);
+  m_patterns = new TfmeEdit(this);
+  column->addWidget(m_patterns, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  column->addWidget(buttons);
+  resize(360, 380);
+}
+
+TdlgAlias::~TdlgAlias() = default;
+
+void TdlgAlias::Load(TAliases& table, TAlias& alias, const std::string& caption,
+                     const std::string& header) {
+  m_model = std::make_unique<TAliasEditorModel>(table, alias);
+  setWindowTitle(ToQString(caption));
+  m_name->setText(ToQString(m_model->Name));
+  m_patterns->SetCaption(header);
+  std::vector<std::string> patterns;
+  for (int i = 0; i < alias.Count(); ++i) patterns.push_back(alias.GetItem(i));
+  m_patterns->SetValues(patterns);
+}
+
+bool TdlgAlias::Execute(TAliases& table, TAlias& alias, const std::string& caption,
+                        const std::string& header) {
+  Load(table, alias, caption, header);
+  TEditingMark editing(table);
+  m_name->setFocus();
+  m_name->selectAll();
+  return exec() == QDialog::Accepted;
+}
+
+void TdlgAlias::accept() {
+  if (!m_model) return QDialog::accept();
+  m_model->Name = FromQString(m_name->text());
+  m_model->PatternsText.clear();
+  for (const std::string& pattern : m_patterns->Values()) m_model->PatternsText += pattern + "\n";
+  if (const std::string problem = m_model->Check(); !problem.empty()) {
+    m_prompts.Inform("Alias", problem);
+    return;
+  }
+  m_model->Apply();
+  QDialog::accept();
+}

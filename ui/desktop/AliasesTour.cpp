@@ -1,0 +1,96 @@
+#include "ui/desktop/AliasesTour.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPointer>
+
+#include "classify/Aliases.h"
+#include "ui/config/AliasDialog.h"
+#include "ui/config/AliasDocks.h"
+#include "ui/config/ConfigWindow.h"
+#include "ui/desktop/DesktopWindows.h"
+#include "ui/widgets/ZuzView.h"
+
+namespace {
+
+TdckAliases* UserNamesTab(TDesktopWindows& windows) {
+  TfrmConfiguration* window = windows.ConfigurationWindow();
+  if (!window) return nullptr;
+  auto* view = dynamic_cast<TdckAliasesView*>(window->DockByName("Aliases"));
+  return view ? view->Tab(TAliasKind::UserNames) : nullptr;
+}
+
+// The editor shown between two steps, and the alias it shows.
+QPointer<TdlgAlias>& Editor() {
+  static QPointer<TdlgAlias> editor;
+  return editor;
+}
+TAdvRef<TAlias>& Proposal() {
+  static TAdvRef<TAlias> alias;
+  return alias;
+}
+
+}  // namespace
+
+bool AliasesTourStep(int step, TDesktopWindows& windows,
+                     const std::function<void(const QPixmap&, const std::string&)>& save) {
+  switch (step) {
+    case 0:
+      windows.ShowConfiguration();
+      if (TfrmConfiguration* window = windows.ConfigurationWindow()) {
+        window->resize(1000, 620);
+        window->ShowViewByName("Aliases");
+        if (TdckAliases* tab = UserNamesTab(windows)) {
+          tab->ShowGuide(false);
+          // A few users filed under aliases, as an administrator starts to.
+          tab->RefreshView();
+          const TAliasUnassigned& list = tab->Unassigned();
+          std::vector<std::string> texts;
+          for (int row = 2; row < 5 && row < list.Count(); ++row)
+            texts.emplace_back(list.Text(row));
+          tab->Commands().AddMultipleNewGroups(texts);
+          if (list.Count() > 6 && tab->Commands().Table().Count() > 0)
+            tab->Commands().AddToAlias({std::string(list.Text(6))}, 0);
+        }
+      }
+      return true;
+    case 1:
+      if (TfrmConfiguration* window = windows.ConfigurationWindow()) {
+        if (TdckAliases* tab = UserNamesTab(windows)) {
+          tab->RefreshView();
+          // Two users picked, as for "Add as new group".
+          TZuzView* list = tab->UnassignedView();
+          list->DeselectAll(false);
+          for (int row = 0; row < 2 && row < list->Count(); ++row) list->Select(row);
+        }
+        save(window->grab(), "aliases-users.png");
+      }
+      return true;
+    case 2:
+      // The editor as "Add as new group" opens it on the picked users; shown
+      // without its modal loop, so that the tour's timer goes on.
+      if (TdckAliases* tab = UserNamesTab(windows)) {
+        TAdvRef<TAlias> alias = tab->Commands().NewGroupProposal(tab->SelectedTexts());
+        if (alias) {
+          auto* dialog = new TdlgAlias(tab->Commands().Prompts(), tab);
+          dialog->setAttribute(Qt::WA_DeleteOnClose);
+          dialog->Load(tab->Commands().Table(), *alias, std::string("New ") + tab->Info().Caption,
+                       tab->Info().Caption);
+          dialog->show();
+          Editor() = dialog;
+          Proposal() = alias;
+        }
+      }
+      return true;
+    case 3:
+      if (Editor()) {
+        save(Editor()->grab(), "aliases-editor.png");
+        Editor()->close();
+      }
+      Proposal() = nullptr;
+      return true;
+    default:
+      if (TfrmConfiguration* window = windows.ConfigurationWindow()) window->close();
+      return false;
+  }
+}
