@@ -444,6 +444,7 @@ void TMonitor::ProcessHit(TVexaHit& hit, double now) {
   m_purgeUsersMade += m_users->Count() - users;
   user->Sessions().SetGap(m_settings->Threshold());
   TSession* session = user->Sessions().AddHit(hit);
+  ++m_hitsCounted;
   m_purgeLowest = std::min(lowest, session->Start());
   // The retention boundary as of this hit: alerts of sessions that began
   // before it are recorded but not raised.
@@ -535,13 +536,13 @@ void TMonitor::Purge() {
   // made but not shown, and the purge is what shows them), there is nothing
   // to drop and nothing to add.
   const int64_t horizon = std::min(m_purgeHorizon, m_purgeLowest);
-  // The reports the last purge filed hold as long as nothing happened and
-  // no active user's gap ran out: the status window of a quiet evening
+  // The reports the last purge filed hold as long as no hit was counted
+  // since and no active user's gap ran out: the status window of a quiet evening
   // costs nothing then, however many users the day had.
   const bool reportsHold =
-      !m_userReports ||
-      (m_purgeFilledReports && DateTimeSeconds(now) < m_activeUsers->IdleFrom() &&
-       DateTimeSeconds(now) < m_idleUsers->IdleFrom());
+      !m_userReports || (m_purgeFilledReports && m_hitsCounted == m_purgeHitsCounted &&
+                         DateTimeSeconds(now) < m_activeUsers->IdleFrom() &&
+                         DateTimeSeconds(now) < m_idleUsers->IdleFrom());
   if (reportsHold && m_purged && key == m_purgeKey && cutoff < horizon) {
     m_purgeHorizon = horizon;
     m_purgeLowest = std::numeric_limits<int64_t>::max();
@@ -576,6 +577,7 @@ void TMonitor::Purge() {
   m_purgeKey = key;
   m_purgeKey.Users = m_users->Count();
   m_purgeFilledReports = m_userReports;
+  m_purgeHitsCounted = m_hitsCounted;
   m_purged = true;
 }
 

@@ -314,6 +314,8 @@ class TMonitor : public TAdvPersistent {
   int32_t m_purgeUsersMade = 0;
   bool m_purgeRaised = false;
   bool m_purgeFilledReports = false;  // the last purge filed users in the reports
+  uint64_t m_hitsCounted = 0;         // hits the activity took
+  uint64_t m_purgeHitsCounted = 0;    // m_hitsCounted at the last full purge
   uint64_t m_groupsGeneration = 0;
   TAdvRef<TVexaIssues> m_issues;
   TAdvRef<TVexaIssue> m_noInputs;

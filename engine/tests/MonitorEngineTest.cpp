@@ -463,15 +463,23 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   m_monitor->RefreshStatus();
   EXPECT_EQ(m_monitor->GroupsGeneration(), reported);  // nothing happened
   EXPECT_EQ(m_monitor->ActiveUsers().Count(), 1);
+  // A hit is news to the reports, even one that changes no alert.
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 0, 1), "10.0.0.3", "http://good.example.com/", "dave");
+  m_monitor->RefreshStatus();
+  EXPECT_EQ(m_monitor->ActiveUsers().Count(), 2);
+  FeedRequest(input, UtcMs(2024, 3, 6, 0, 0, 1), "10.0.0.3", "http://good.example.com/a", "dave");
+  m_monitor->RefreshStatus();
+  ASSERT_EQ(m_monitor->ActiveUsers().Count(), 2);
+  EXPECT_EQ(m_monitor->ActiveUsers().TotalHits(), 3);
   const int64_t gap = m_monitor->Settings().Threshold();
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 0, 1) + gap * 1000);
   m_monitor->RefreshStatus();
-  EXPECT_EQ(m_monitor->ActiveUsers().Count(), 1) << "a whole gap since her hit: still active";
+  EXPECT_EQ(m_monitor->ActiveUsers().Count(), 2) << "a whole gap since their hits: still active";
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 0, 1) + (gap + 1) * 1000);
   m_monitor->RefreshStatus();
   EXPECT_NE(m_monitor->GroupsGeneration(), reported);
   EXPECT_EQ(m_monitor->ActiveUsers().Count(), 0);
-  EXPECT_EQ(m_monitor->IdleUsers().Count(), 1);
+  EXPECT_EQ(m_monitor->IdleUsers().Count(), 2);
 
   // Reports off again: the refresh may be skipped, and leaves them empty.
   m_monitor->SetUserReports(false);
