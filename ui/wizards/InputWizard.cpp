@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include "app/AdvApplications.h"
+#include "app/InputChecks.h"
 #include "app/Paths.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
@@ -24,6 +26,7 @@
 #include "monitor/MonitorFolders.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/HTMLLabel.h"
+#include "ui/wizards/InputPreview.h"
 
 namespace {
 
@@ -280,8 +283,34 @@ void TwizInput::BuildLastPage() {
   m_enabled = new QCheckBox(QStringLiteral("Input is enabled."), m_wizard->LastPage());
   m_summary = new THTMLLabel(m_wizard->LastPage());
   m_summary->SetWordWrap(true);
+  // The first hits the folder makes with the chosen loader, or its error.
+  m_preview = new QTreeWidget(m_wizard->LastPage());
+  m_preview->setObjectName(QStringLiteral("Preview"));
+  m_preview->setHeaderLabels({QStringLiteral("User"), QStringLiteral("Site"),
+                              QStringLiteral("Time"), QStringLiteral("Category")});
+  m_preview->setRootIsDecorated(false);
+  m_preview->setColumnWidth(0, 70);
+  m_preview->setColumnWidth(1, 100);
+  m_preview->setColumnWidth(2, 110);
+  m_previewError = Note("", m_wizard->LastPage());
   texts->insertWidget(2, m_enabled);
   texts->insertWidget(3, m_summary);
+  texts->insertWidget(4, m_preview, 1);
+  texts->insertWidget(5, m_previewError);
+}
+
+void TwizInput::ShowPreview() {
+  const TInputWizardPages& p = *m_pages;
+  const TInputPreview preview = PreviewInput(
+      p.Input().Loader(), TInputChecks::InputFolderPath(p.Folder),
+      p.Mask.empty() ? TInputChecks::kDefaultMask : p.Mask, p.Recurse, m_application.Engine());
+  m_preview->clear();
+  for (const TPreviewRow& row : preview.Rows)
+    new QTreeWidgetItem(m_preview, {Q(row.User), Q(row.Site), Q(row.Time), Q(row.Category)});
+  std::string note = preview.Error;
+  if (note.empty() && preview.Rows.empty()) note = "The folder holds no lines to read yet.";
+  m_previewError->setText(Q(note));
+  m_previewError->setVisible(!note.empty());
 }
 
 void TwizInput::FillList(QListWidget* list, TCategorySelection& frame) {
@@ -347,6 +376,7 @@ void TwizInput::Navigate(bool forward) {
   ReadControls();
   if (!(forward ? m_pages->Next() : m_pages->Back())) return;
   WriteControls();
+  if (m_pages->Page() == TInputPage::Completing) ShowPreview();
   m_wizard->ShowPage(Sheet(m_pages->Page()));
 }
 

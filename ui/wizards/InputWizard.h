@@ -21,6 +21,8 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QTreeWidget;
+class QLabel;
 class TAdvTabSheet;
 class TAdvWizard;
 class THTMLLabel;
@@ -58,6 +60,7 @@ class TwizInput : public QDialog {
   void Navigate(bool forward);
   void Finish();
   void Remember();
+  void ShowPreview();
 
   TVexaCommands& m_application;
   TPrompts& m_prompts;
@@ -83,5 +86,7 @@ class TwizInput : public QDialog {
   QListWidget* m_departmentList = nullptr;
   QCheckBox* m_enabled = nullptr;
   THTMLLabel* m_summary = nullptr;
+  QTreeWidget* m_preview = nullptr;
+  QLabel* m_previewError = nullptr;
   bool m_filling = false;  // lists being filled: item changes are not clicks
 };
