@@ -46,6 +46,8 @@ class TwizInput : public QDialog {
   TAdvWizard* Wizard() const { return m_wizard; }
   // The page widget showing `page`.
   TAdvTabSheet* Sheet(TInputPage page) const;
+  // Shows the pages' values in the controls (after changing them directly).
+  void WriteControls();
 
  private:
   void BuildFolderPage();
@@ -55,7 +57,6 @@ class TwizInput : public QDialog {
   QListWidget* BuildCategoryPage(TInputPage page, TCategorySelection& frame);
   void BuildLastPage();
   void ReadControls();
-  void WriteControls();
   void FillList(QListWidget* list, TCategorySelection& frame);
   void Navigate(bool forward);
   void Finish();
