@@ -63,7 +63,8 @@ TInputPreview PreviewInput(const TLoader* loader, const std::string& folder,
   while (reader->HasHits()) {
     const TVexaHit& hit = reader->Front();
     preview.Rows.push_back(TPreviewRow{std::string(hit.Source()), std::string(hit.Destination()),
-                                       DateTimeText(hit.Initiated()), std::string(hit.Profile())});
+                                       FormatDateTimeText("hh:nn:ss", hit.Initiated()),
+                                       std::string(hit.Profile())});
     reader->Pop();
   }
   const TInputIssueState issue = reader->IssueState();

@@ -20,7 +20,7 @@ class TMonitor;
 struct TPreviewRow {
   std::string User;
   std::string Site;
-  std::string Time;
+  std::string Time;  // of day: the preview shows the first lines
   std::string Category;
 };
 

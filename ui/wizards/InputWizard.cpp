@@ -120,7 +120,11 @@ void TwizInput::BuildFolderPage() {
   auto* browse = new QPushButton(QStringLiteral("Browse"), page);
   folderRow->addWidget(m_folder, 1);
   folderRow->addWidget(browse);
-  form->addRow(QStringLiteral("&Folder"), folderRow);
+  // A row that is a layout gets no buddy from the form: the label is made
+  // here so that its mnemonic reaches the field.
+  auto* folderLabel = new QLabel(QStringLiteral("&Folder"), page);
+  folderLabel->setBuddy(m_folder);
+  form->addRow(folderLabel, folderRow);
   m_mask = new QComboBox(page);
   m_mask->setEditable(true);
   for (const char* mask : {"*", "*.log", "*.wsl", "W3*.log", "access.log*", "access*"})
@@ -135,7 +139,9 @@ void TwizInput::BuildFolderPage() {
   properties->setEnabled(false);
   formatRow->addWidget(m_formats, 1);
   formatRow->addWidget(properties);
-  form->addRow(QStringLiteral("F&ormats"), formatRow);
+  auto* formatsLabel = new QLabel(QStringLiteral("F&ormats"), page);
+  formatsLabel->setBuddy(m_formats);
+  form->addRow(formatsLabel, formatRow);
   m_recurse = new QCheckBox(QStringLiteral("&Search through subfolders."), page);
   auto* layout = PageLayout(page);
   layout->addLayout(form);
@@ -255,6 +261,10 @@ QListWidget* TwizInput::BuildCategoryPage(TInputPage which, TCategorySelection& 
   buttons->addWidget(invert);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  auto* caption = new QLabel(page);
+  caption->setObjectName(QStringLiteral("SelectionCaption"));
+  caption->setTextFormat(Qt::PlainText);
+  layout->addWidget(caption);
   auto* list = new QListWidget(page);
   layout->addWidget(list, 1);
   connect(all, &QPushButton::clicked, this, [this, list, &frame] {
@@ -289,9 +299,11 @@ void TwizInput::BuildLastPage() {
   m_preview->setHeaderLabels({QStringLiteral("User"), QStringLiteral("Site"),
                               QStringLiteral("Time"), QStringLiteral("Category")});
   m_preview->setRootIsDecorated(false);
-  m_preview->setColumnWidth(0, 70);
-  m_preview->setColumnWidth(1, 100);
-  m_preview->setColumnWidth(2, 110);
+  m_preview->setColumnWidth(0, 80);
+  m_preview->setColumnWidth(1, 110);
+  m_preview->setColumnWidth(2, 60);
+  m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_preview->setMinimumHeight(150);
   m_previewError = Note("", m_wizard->LastPage());
   texts->insertWidget(2, m_enabled);
   texts->insertWidget(3, m_summary);
@@ -325,7 +337,8 @@ void TwizInput::FillList(QListWidget* list, TCategorySelection& frame) {
       item->setCheckState(entry.Checked ? Qt::Checked : Qt::Unchecked);
     }
   }
-  list->setToolTip(Q(frame.ColumnCaption()));
+  if (auto* caption = list->parentWidget()->findChild<QLabel*>(QStringLiteral("SelectionCaption")))
+    caption->setText(Q(frame.ColumnCaption()));
   m_filling = false;
 }
 
