@@ -176,6 +176,12 @@ void TwizInput::BuildAdvancedPage() {
       Note("The default interval is suitable for most environments.\n"
            "It is safe to continue without making any changes.",
            page));
+  layout->addWidget(
+      Note("Make this time interval longer if you want to reduce the CPU "
+           "utilization of Vexa or if your log files are written to sporadically."
+           "  For example, Microsoft Proxy Server usually updates every five "
+           "minutes.",
+           page));
   m_ignore = new QCheckBox(QStringLiteral("Ignore all log file format issues."), page);
   layout->addWidget(m_ignore);
   layout->addWidget(
