@@ -1,7 +1,9 @@
 #include "ui/config/InputsView.h"
 
+#include "app/InputChecks.h"
 #include "app/Prompts.h"
 #include "app/VexaCommands.h"
+#include "core/AdvAscii.h"
 #include "engine/Monitors.h"
 #include "monitor/MonitorFolders.h"
 #include "ui/config/ConfigImages.h"
@@ -10,6 +12,7 @@
 #include "ui/widgets/ZuzItem.h"
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
+#include "ui/wizards/InputWizard.h"
 
 TdckInputs::TdckInputs(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
     : TdckParent("Inputs", application, prompts, parent) {
@@ -42,13 +45,46 @@ bool TdckInputs::IsEmpty() const {
 }
 
 bool TdckInputs::AddItem() {
-  ShowNotYetAvailable(Prompts(), "The input wizard");
-  return false;
+  TwizInput wizard(this, App(), Prompts());
+  wizard.Begin(nullptr);
+  if (!wizard.Execute()) return false;
+  TAdvRef<TMonitorFolder> input = TAdvRef<TMonitorFolder>::Share(&wizard.Result());
+  // A new input reads what its folder holds already.
+  TInputChecks::SetStart(*input, false);
+  TMonitorFolders& inputs = App().Engine().Inputs();
+  if (App().Engine().IsOpen())
+    inputs.AddInput(input.Detach());
+  else
+    inputs.Add(input.Detach());
+  App().RefreshViews();
+  return true;
 }
 
 bool TdckInputs::EditItem() {
-  ShowNotYetAvailable(Prompts(), "The input wizard");
-  return false;
+  TMonitorFolder* input = InputAt(SelectedRow());
+  if (!input) return false;
+  // Held for the run: the wizard works on a copy and this input takes it
+  // only after Finish, so Cancel leaves it exactly as it was.
+  TAdvRef<TMonitorFolder> held = TAdvRef<TMonitorFolder>::Share(input);
+  input->Stop();
+  bool finished = false;
+  {
+    TwizInput wizard(this, App(), Prompts());
+    wizard.Begin(input);
+    finished = wizard.Execute();
+    if (finished) {
+      const bool sameFolder =
+          SameTextAscii(input->Folder().Name(), wizard.Result().Folder().Name());
+      // Assign keeps this input's stop record; the reset below clears it
+      // with the issues, since the user has seen the input and chose again.
+      input->Assign(wizard.Result());
+      input->ClearIssues();
+      if (!sameFolder) TInputChecks::SetStart(*input, false);
+    }
+  }
+  if (App().Engine().IsOpen()) input->Start();
+  App().RefreshViews();
+  return finished;
 }
 
 bool TdckInputs::DeleteItem() {

@@ -29,6 +29,7 @@
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzTrayIcon.h"
+#include "ui/wizards/InputWizardTour.h"
 
 namespace {
 constexpr int kStepMs = 500;
@@ -49,6 +50,9 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
   m_sections.push_back([this](int step) { return OptionsStep(step); });
   m_sections.push_back(
       [this, save](int step) { return AliasesTourStep(step, m_program.Windows(), save); });
+  m_inputWizardTour = std::make_unique<TInputWizardTour>(m_program.Application(),
+                                                         m_program.Windows().Prompts(), save);
+  m_sections.push_back([this](int step) { return m_inputWizardTour->Step(step); });
 }
 
 TScreenshotTour::~TScreenshotTour() = default;

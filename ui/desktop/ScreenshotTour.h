@@ -30,6 +30,7 @@
 class TDesktopProgram;
 class TdlgEmailSettings;
 class TdlgSmtp;
+class TInputWizardTour;
 
 class TScreenshotTour : public QObject {
   Q_OBJECT
@@ -58,5 +59,6 @@ class TScreenshotTour : public QObject {
   int m_sectionStart = 5;  // the status window's steps come first
   std::unique_ptr<TdlgEmailSettings> m_emailDialog;
   std::unique_ptr<TdlgSmtp> m_smtpDialog;
+  std::unique_ptr<TInputWizardTour> m_inputWizardTour;
   int m_configShot = 0;  // even: arrange the next picture; odd: take it
 };

@@ -3,6 +3,8 @@
 // sorting by a header click, the busy state, guides hidden from one view
 // for all of them, and the layout stored when the window closes.
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -212,10 +214,13 @@ class ConfigWindowTest : public QObject {
     QCOMPARE(w.List()->Columns().Column(3)->Footer, std::string("Active: 0"));
     QVERIFY(w.App.LastCommandIs("RefreshViews"));
 
+    // Insert opens the input wizard; cancelling it adds nothing.
+    QTimer::singleShot(0, [] {
+      if (auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        wizard->reject();
+    });
     w.Key(Qt::Key_Insert);
-    QCOMPARE(w.Prompts.Asked.back(),
-             std::string("Inform: Vexa Configuration: The input wizard is not available yet in "
-                         "this version of Vexa."));
+    QCOMPARE(w.Engine().Inputs().Count(), 2);
     w.Prompts.Answers = {TPrompts::TAnswer::Yes};
     inputs->btnClearClick();
     QCOMPARE(

@@ -1,0 +1,76 @@
+// The input wizard's preview through the real loader module: the first hits
+// of a folder named by the engine's tables, the cap on how many are read,
+// and a loader's error with its file and line.
+#include <QtTest>
+#include <fstream>
+
+#include "monitor/LoaderLibraries.h"
+#include "platform/Folders.h"
+#include "ui/widgets/tests/WidgetTests.h"
+#include "ui/wizards/InputPreview.h"
+#include "ui/wizards/tests/InputWizardWorld.h"
+
+namespace {
+
+// The loader module beside the test program, loaded once and kept: objects
+// of its classes may outlive any one test.
+const TLoaderClasses& ShippedLoaders() {
+  struct TShipped {
+    TAdvRef<TLoaderLibraries> Libraries = AdvNew<TLoaderLibraries>();
+    TAdvRef<TLoaderClasses> Registry = AdvNew<TLoaderClasses>();
+  };
+  static TShipped* shipped = [] {
+    auto* made = new TShipped();  // kept until exit on purpose
+    std::vector<std::string> problems;
+    made->Libraries->LoadFolder(platform::ExecutableFolder() + "/Loaders", problems);
+    made->Libraries->RegisterClasses(*made->Registry);
+    return made;
+  }();
+  return *shipped->Registry;
+}
+
+std::string SquidLine(int second, const char* user, const char* site) {
+  return std::to_string(1286536300 + second) + ".450    120 " + user +
+         " TCP_MISS/200 1024 GET http://" + site + "/ - DIRECT/10.0.0.1 text/html\n";
+}
+
+}  // namespace
+
+class InputPreviewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ShowsTheFirstHitsOrTheLoadersError() {
+    TInputWizardWorld w;
+    const TLoaderClasses& loaders = ShippedLoaders();
+    QVERIFY2(loaders.IndexOfName("Squid") >= 0, "loader module not found");
+    TAdvRef<TLoader> squid = AdvCreate<TLoader>(loaders.GetByName("Squid"));
+    const std::string folder = vexatest::MakeTempFolder("preview") + "/";
+    {
+      std::ofstream log(folder + "access.log");
+      for (int i = 0; i < 50; ++i) log << SquidLine(i, "10.1.1.7", "www.example.com");
+    }
+    TInputPreview preview = PreviewInput(squid.Get(), folder, "*", true, w.App.Engine(), 30);
+    QCOMPARE(preview.Error, std::string());
+    QCOMPARE(preview.Rows.size(), size_t(30));
+    QCOMPARE(preview.Rows[0].User, std::string("10.1.1.7"));
+    QCOMPARE(preview.Rows[0].Site, std::string("www.example.com"));
+    QVERIFY(!preview.Rows[0].Time.empty());
+
+    const std::string bad = vexatest::MakeTempFolder("bad") + "/";
+    {
+      std::ofstream log(bad + "access.log");
+      log << SquidLine(0, "10.1.1.7", "www.example.com") << "this is no record at all\n"
+          << SquidLine(2, "10.1.1.7", "www.example.com");
+    }
+    preview = PreviewInput(squid.Get(), bad, "*", true, w.App.Engine(), 30);
+    QVERIFY(!preview.Error.empty());
+    QVERIFY(preview.Error.find(bad + "access.log, line 2") != std::string::npos);
+
+    preview = PreviewInput(nullptr, bad, "*", true, w.App.Engine(), 30);
+    QCOMPARE(preview.Error, std::string("Loader not specified."));
+  }
+};
+
+WIDGET_TEST(InputPreviewTest)
+#include "InputPreviewTest.moc"
