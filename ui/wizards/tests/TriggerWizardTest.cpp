@@ -10,6 +10,7 @@
 
 #include "alerts/TimeTriggers.h"
 #include "alerts/Triggers.h"
+#include "ui/config/TriggersView.h"
 #include "ui/config/ValueListEdit.h"
 #include "ui/config/tests/ConfigWorld.h"
 #include "ui/options/StringSelection.h"
@@ -18,6 +19,29 @@
 #include "ui/wizards/TriggerWizard.h"
 
 #include <QPlainTextEdit>
+#include <memory>
+
+namespace {
+
+// Walks a new single-hit trigger with Ports ticked, or an edited trigger,
+// to the properties page, renames it and finishes (or cancels).
+bool WalkAndName(TwizTrigger& wizard, const QString& name, bool finish) {
+  wizard.Start();
+  TAdvWizard* wiz = wizard.Wizard();
+  wiz->NextClick();
+  wiz->NextClick();
+  if (!wizard.RowBox(kWizPagePorts)->isChecked()) wizard.RowBox(kWizPagePorts)->click();
+  for (int i = 0; i < 20 && wizard.CurrentNumber() != kWizPageProperties; ++i) wiz->NextClick();
+  wizard.NameEdit()->setText(name);
+  wiz->NextClick();
+  if (finish)
+    wiz->NextClick();
+  else
+    wiz->CancelClick();
+  return wizard.result() == QDialog::Accepted;
+}
+
+}  // namespace
 
 class TriggerWizardTest : public QObject {
   Q_OBJECT
@@ -128,6 +152,34 @@ class TriggerWizardTest : public QObject {
     QCOMPARE(wizard.CurrentNumber(), int(kWizPageTimeRange));
     QCOMPARE(wizard.Rules().TimeRangeTemplate().SlidingTime(), 5400);
     QCOMPARE(wizard.SlidingEdit()->text(), QString("1.5"));
+  }
+
+  void TriggersViewAddsAndEditsThroughTheWizard() {
+    TConfigWorld w;
+    HideAllGuides(w.Settings());
+    w.AddTrigger("Chat");
+    w.AddTrigger("Zulu");
+    std::unique_ptr<TdckTriggers> view(
+        static_cast<TdckTriggers*>(CreateTriggersView(nullptr, w.App, w.Prompts)));
+    view->resize(700, 400);
+    view->show();
+    view->RefreshView();
+    view->ExecuteWizard = [](TwizTrigger& wizard) { return WalkAndName(wizard, "Mid", true); };
+    view->btnAddClick();
+    QCOMPARE(w.Triggers().Count(), 3);
+    TTrigger* added = w.Triggers().FindTrigger("Mid");
+    QVERIFY(added);
+    QCOMPARE(w.Triggers().Trigger(2), added);  // appended: list order is evaluation order
+    QCOMPARE(view->SelectedRow(), 1);          // sorted by name: Chat, Mid, Zulu
+    QCOMPARE(view->TriggerAt(view->SelectedRow()), added);
+
+    view->ExecuteWizard = [](TwizTrigger& wizard) { return WalkAndName(wizard, "Alpha", false); };
+    view->btnEditClick();
+    QCOMPARE(added->Name(), std::string("Mid"));
+    view->ExecuteWizard = [](TwizTrigger& wizard) { return WalkAndName(wizard, "Alpha", true); };
+    view->btnEditClick();
+    QCOMPARE(added->Name(), std::string("Alpha"));
+    QCOMPARE(w.Triggers().Count(), 3);
   }
 };
 
