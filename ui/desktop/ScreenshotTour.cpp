@@ -28,6 +28,7 @@
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzTrayIcon.h"
+#include "ui/wizards/TriggerWizardTour.h"
 
 namespace {
 constexpr int kStepMs = 500;
@@ -46,6 +47,10 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
     return SummaryTourStep(step, m_program.Application(), m_program.Windows(), save);
   });
   m_sections.push_back([this](int step) { return OptionsStep(step); });
+  m_sections.push_back([this, save](int step) {
+    return TriggerWizardTourStep(step, m_program.Application(), m_program.Windows().Prompts(),
+                                 save);
+  });
 }
 
 TScreenshotTour::~TScreenshotTour() = default;
