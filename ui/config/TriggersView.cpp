@@ -1,5 +1,7 @@
 #include "ui/config/TriggersView.h"
 
+#include <utility>
+
 #include "alerts/Triggers.h"
 #include "app/Prompts.h"
 #include "app/VexaCommands.h"
@@ -9,6 +11,7 @@
 #include "ui/widgets/ZuzItem.h"
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
+#include "ui/wizards/TriggerWizard.h"
 
 TdckTriggers::TdckTriggers(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
     : TdckDocument("Triggers", application, prompts, parent),
@@ -39,14 +42,44 @@ TTrigger* TdckTriggers::TriggerAt(int row) const {
   return triggers.Trigger(m_order[size_t(row)]);
 }
 
+bool TdckTriggers::RunWizard(TwizTrigger& wizard) {
+  if (ExecuteWizard) return ExecuteWizard(wizard);
+  return wizard.Execute();
+}
+
 bool TdckTriggers::AddItem() {
-  ShowNotYetAvailable(Prompts(), "The trigger wizard");
-  return false;
+  TwizTrigger wizard(App(), Prompts(), this);
+  if (!RunWizard(wizard)) return false;
+  // The list owns the wizard's template from here on.
+  TAdvRef<TTrigger> trigger = wizard.Rules().TakeCurrent();
+  m_selectAfterRefresh = trigger.Get();
+  App().Engine().Triggers().Add(trigger.Detach());
+  return true;
 }
 
 bool TdckTriggers::EditItem() {
-  ShowNotYetAvailable(Prompts(), "The trigger wizard");
-  return false;
+  TTrigger* selected = TriggerAt(SelectedRow());
+  if (!selected) return false;
+  // Held while the wizard runs; written only if it is still in the list.
+  const TAdvRef<TTrigger> trigger = TAdvRef<TTrigger>::Share(selected);
+  TwizTrigger wizard(App(), Prompts(), this);
+  wizard.LoadTrigger(*trigger);
+  if (!RunWizard(wizard)) return false;
+  TTriggers& triggers = App().Engine().Triggers();
+  bool present = false;
+  for (int i = 0; i < triggers.Count() && !present; ++i)
+    present = triggers.Trigger(i) == trigger.Get();
+  if (!present) return false;
+  wizard.Rules().Finish(*trigger);
+  return true;
+}
+
+void TdckTriggers::RefreshView() {
+  TdckDocument::RefreshView();
+  TTrigger* added = std::exchange(m_selectAfterRefresh, nullptr);
+  if (!added) return;
+  for (int row = 0; row < RowCount(); ++row)
+    if (TriggerAt(row) == added) SelectRow(row);
 }
 
 bool TdckTriggers::DeleteItem() {

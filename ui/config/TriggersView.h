@@ -5,6 +5,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ui/config/TriggerRules.h"
 
 class TTrigger;
+class TwizTrigger;
 
 class TdckTriggers : public TdckDocument {
   Q_OBJECT
@@ -29,6 +31,10 @@ class TdckTriggers : public TdckDocument {
   void GuideLink(const std::string& link) override;
 
   TTrigger* TriggerAt(int row) const;
+  void RefreshView() override;
+
+  // Runs the wizard; empty runs it modally (tests drive its pages instead).
+  std::function<bool(TwizTrigger& wizard)> ExecuteWizard;
 
  protected:
   int RowCount() const override;
@@ -39,7 +45,10 @@ class TdckTriggers : public TdckDocument {
 
  private:
   std::unique_ptr<TTriggersTable> m_table;
-  std::vector<int> m_order;  // row -> index in the engine's triggers
+  std::vector<int> m_order;                  // row -> index in the engine's triggers
+  TTrigger* m_selectAfterRefresh = nullptr;  // the trigger just added
+
+  bool RunWizard(TwizTrigger& wizard);
 };
 
 TdckParent* CreateTriggersView(QWidget* parent, TVexaCommands& application, TPrompts& prompts);

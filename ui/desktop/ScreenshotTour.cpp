@@ -30,6 +30,7 @@
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzTrayIcon.h"
 #include "ui/wizards/InputWizardTour.h"
+#include "ui/wizards/TriggerWizardTour.h"
 
 namespace {
 constexpr int kStepMs = 500;
@@ -53,6 +54,10 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
   m_inputWizardTour = std::make_unique<TInputWizardTour>(m_program.Application(),
                                                          m_program.Windows().Prompts(), save);
   m_sections.push_back([this](int step) { return m_inputWizardTour->Step(step); });
+  m_sections.push_back([this, save](int step) {
+    return TriggerWizardTourStep(step, m_program.Application(), m_program.Windows().Prompts(),
+                                 save);
+  });
 }
 
 TScreenshotTour::~TScreenshotTour() = default;

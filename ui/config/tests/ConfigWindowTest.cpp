@@ -21,6 +21,7 @@
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
 #include "ui/widgets/tests/WidgetTests.h"
+#include "ui/wizards/TriggerWizard.h"
 
 namespace {
 
@@ -106,18 +107,24 @@ class ConfigWindowTest : public QObject {
     QTest::keyClick(w.Form.get(), Qt::Key_F5);
     QCOMPARE(w.Column(1), QString("Chat|Gaming|News"));
 
-    // Insert and F2: the wizard says it is not there yet.
+    // Insert and F2 run the trigger wizard (here cancelled at once); F2 only
+    // with a row selected, and with that trigger loaded.
+    auto* view = static_cast<TdckTriggers*>(w.Current());
+    std::vector<std::string> runs;
+    view->ExecuteWizard = [&runs](TwizTrigger& wizard) {
+      runs.push_back(wizard.Rules().Editing() ? wizard.Rules().Current().Name() : "new");
+      return false;
+    };
     w.Key(Qt::Key_Insert);
-    QCOMPARE(w.Prompts.Asked.back(),
-             std::string("Inform: Vexa Configuration: The trigger wizard is not available yet in "
-                         "this version of Vexa."));
-    w.Prompts.Asked.clear();
+    QCOMPARE(runs, std::vector<std::string>{"new"});
+    QCOMPARE(w.Triggers().Count(), 3);
     w.List()->DeselectAll();
     QTest::keyClick(w.List(), Qt::Key_F2);  // nothing selected: nothing to edit
-    QVERIFY(w.Prompts.Asked.empty());
+    QCOMPARE(runs.size(), size_t(1));
     w.SelectRow(1);
     w.Key(Qt::Key_F2);
-    QCOMPARE(w.Prompts.Asked.size(), size_t(1));
+    QCOMPARE(runs.back(), std::string("Gaming"));
+    QVERIFY(w.Prompts.Asked.empty());
 
     // Delete asks with the trigger's name; No keeps it, Yes deletes it.
     w.Prompts.Answers = {TPrompts::TAnswer::No, TPrompts::TAnswer::Yes};
