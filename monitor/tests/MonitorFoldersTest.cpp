@@ -197,6 +197,10 @@ TEST(MonitorFolderThread, AnEngineWaitingForARefillIsWokenByItsHits) {
   ASSERT_TRUE(waitFor([&] { return input->LastBacklog() > 0; }));  // the ring is full
   EXPECT_FALSE(input->ArmHitsWake(CountHitsWake)) << "not refilling: no wait";
   int taken = takeAll();
+  // The backlog is measured just before the first pass ends, and its end
+  // wakes an engine that is waiting: the look above may have been one for
+  // a moment. Only the wakes of the refill count.
+  g_hitsWakes = 0;
   ASSERT_TRUE(input->Refilling());
   EXPECT_TRUE(input->ArmHitsWake(CountHitsWake));
   allowed = int(TQueue::kSlots + TMonitorFolder::kWakeBatch) - 1;
