@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   std::printf("users %lld\nalerts %lld\n", (long long)engine.Users().Count(), (long long)alerts);
   std::printf("startup_to_icon %.1f ms\n", startup);
 
+  // Start-up shows the status window; this phase measures it hidden.
+  status.hide();
   const double idleHidden = IdleCpu(program, 20);
   std::printf("idle_cpu_window_hidden %.2f %%\n", idleHidden);
 
