@@ -1,6 +1,7 @@
 #include "alerts/Alerts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "alerts/EngineSettings.h"
@@ -8,6 +9,21 @@
 #include "core/AdvFilers.h"
 #include "core/AdvHeldObjects.h"
 #include "monitor/Hits.h"
+
+namespace {
+// Atomic only so that engines on several threads (tests) do not race on it.
+std::atomic<uint64_t> g_alertMarks{0};
+}  // namespace
+
+uint64_t AlertMarksGeneration() {
+  return g_alertMarks.load(std::memory_order_relaxed);
+}
+
+void TAlert::SetViewed(bool value) {
+  if (m_viewed == value) return;
+  m_viewed = value;
+  g_alertMarks.fetch_add(1, std::memory_order_relaxed);
+}
 
 ADV_EXCEPTION_IMPL(EAlert, EAdvanced)
 ADV_CLASS_IMPL(TRange, TAdvSet)

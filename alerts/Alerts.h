@@ -96,7 +96,8 @@ class TAlert : public TAdvNamed {
   bool Dismissed() const { return m_dismissed; }
   void SetDismissed(bool value) { m_dismissed = value; }
   bool Viewed() const { return m_viewed; }
-  void SetViewed(bool value) { m_viewed = value; }
+  // A change of the mark advances AlertMarksGeneration.
+  void SetViewed(bool value);
   // Raised by a cumulative trigger.
   bool Overall() const { return m_overall; }
   void SetOverall(bool value) { m_overall = value; }
@@ -136,6 +137,10 @@ class TAlert : public TAdvNamed {
   bool m_overall = false;
   uint32_t m_ip = 0;
 };
+
+// Advances whenever any alert's read mark changes, so that a view listing
+// the marks (the status window's rows) knows when to look again.
+uint64_t AlertMarksGeneration();
 
 // A list of alerts: users' and sessions' alert lists, and the base of a group.
 class TAlerts : public TAdvNamedList {

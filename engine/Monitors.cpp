@@ -500,6 +500,12 @@ void TMonitor::DismissGroup(std::string_view key) {
   m_groups->DismissGroup(key);
 }
 
+void TMonitor::RenameUser(std::string_view oldName, std::string_view newName) {
+  ++m_activityChanges;
+  TAlertGroupSink sink(*m_groups);
+  m_users->RenameUser(oldName, newName, &sink);
+}
+
 void TMonitor::PlaySound(const std::string& key) {
   if (!m_soundPlayer) return;
   // A sound is never worth ending a cycle for.
@@ -556,10 +562,15 @@ void TMonitor::Purge() {
       // before the interface has said it shows none).
       m_activeUsers->Clear();
       m_idleUsers->Clear();
+      ++m_reportsGeneration;
     }
     // An alert's session can change after it joined its group (a new
     // alert takes it after, a late hit moves it): put any group right.
-    if (SortGroups() || std::exchange(m_purgeRaised, false)) ++m_groupsGeneration;
+    // Only hits do that; walking tens of thousands of alerts twice a second
+    // to find them still in order is what an idle program must not do.
+    const bool hitsSinceSort = std::exchange(m_sortHitsCounted, m_hitsCounted) != m_hitsCounted;
+    if ((hitsSinceSort && SortGroups()) || std::exchange(m_purgeRaised, false))
+      ++m_groupsGeneration;
     return;
   }
   TAlertGroupSink sink(*m_groups);
@@ -578,6 +589,7 @@ void TMonitor::Purge() {
   m_purgeKey.Users = m_users->Count();
   m_purgeFilledReports = m_userReports;
   m_purgeHitsCounted = m_hitsCounted;
+  m_sortHitsCounted = m_hitsCounted;  // the purge rebuilt the groups in order
   m_purged = true;
 }
 

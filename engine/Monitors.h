@@ -192,6 +192,13 @@ class TMonitor : public TAdvPersistent {
   // Changes whenever the alert groups may have changed (a purge that ran, a
   // dismissal, a reset): a view of the groups need not look again before.
   uint64_t GroupsGeneration() const { return m_groupsGeneration; }
+  // Changes whenever anything the status window lists from the engine may
+  // have changed: the alert groups, the user reports, any alert (hits
+  // update alerts in place) or an alert's read mark. Each part only grows,
+  // so their sum changes when any of them does.
+  uint64_t StatusGeneration() const {
+    return m_groupsGeneration + m_reportsGeneration + m_hitsCounted + AlertMarksGeneration();
+  }
   // Whether anything shows the user reports (on by default): building and
   // sorting them for tens of thousands of users is most of a refresh.
   void SetUserReports(bool on) { m_userReports = on; }
@@ -204,6 +211,10 @@ class TMonitor : public TAdvPersistent {
   void DismissAlert(TAlert& alert);
   // Dismisses every alert of the group of that name, last to first.
   void DismissGroup(std::string_view key);
+  // Files the user `oldName` and its alerts under `newName` (merging into a
+  // user of that name). The next refresh purges in full: the reports and
+  // groups hold names, and their order, that the rename changed.
+  void RenameUser(std::string_view oldName, std::string_view newName);
 
   // --- Status for the application.
   bool HitsAccepted() const { return m_hitsAccepted; }
@@ -317,6 +328,8 @@ class TMonitor : public TAdvPersistent {
   uint64_t m_hitsCounted = 0;         // hits the activity took
   uint64_t m_purgeHitsCounted = 0;    // m_hitsCounted at the last full purge
   uint64_t m_groupsGeneration = 0;
+  uint64_t m_reportsGeneration = 0;  // reports emptied outside a full purge
+  uint64_t m_sortHitsCounted = 0;    // m_hitsCounted when the groups were last put in order
   TAdvRef<TVexaIssues> m_issues;
   TAdvRef<TVexaIssue> m_noInputs;
   TAdvRef<THitIndicies> m_hitIndex;  // attached to m_hitFile from construction on

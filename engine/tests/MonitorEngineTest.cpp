@@ -488,6 +488,49 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   ASSERT_NE(m_monitor->Groups().FindGroup("Bad"), nullptr);
 }
 
+// The status window rebuilds its rows only when StatusGeneration moves: it
+// must hold while nothing happens and move with everything the rows show.
+TEST_F(MonitorTest, TheStatusGenerationHoldsWhileIdleAndMovesWithWhatTheWindowShows) {
+  m_monitor->Settings().SetPurgeMode(kPurgeBeforeToday);
+  m_monitor->Settings().SetSortRecent(false);  // reports by name
+  m_monitor->SetUserReports(true);
+  AddSiteTrigger("Bad", {"bad.example.com"});
+  TMonitorFolder& input = AddInput("in");
+  m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 9, 0, 0));
+  FeedRequest(input, UtcMs(2024, 3, 6, 8, 59, 0), "10.0.0.1", "http://bad.example.com/", "alice");
+  FeedRequest(input, UtcMs(2024, 3, 6, 8, 59, 5), "10.0.0.2", "http://bad.example.com/", "bob");
+  m_monitor->RefreshStatus();
+  uint64_t shown = m_monitor->StatusGeneration();
+  m_monitor->RefreshStatus();
+  m_monitor->RefreshStatus();
+  EXPECT_EQ(m_monitor->StatusGeneration(), shown) << "idle refreshes";
+
+  TGroup* group = m_monitor->Groups().FindGroup("Bad");
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->Count(), 2);
+  group->Alert(0)->SetViewed(true);  // as the detail dialog does
+  EXPECT_NE(m_monitor->StatusGeneration(), shown) << "an alert read elsewhere";
+  shown = m_monitor->StatusGeneration();
+  group->Alert(0)->SetViewed(true);
+  EXPECT_EQ(m_monitor->StatusGeneration(), shown) << "marking it again changes nothing";
+
+  FeedRequest(input, UtcMs(2024, 3, 6, 8, 59, 30), "10.0.0.1", "http://bad.example.com/b", "alice");
+  EXPECT_NE(m_monitor->StatusGeneration(), shown) << "a hit can update an alert in place";
+  m_monitor->RefreshStatus();
+  shown = m_monitor->StatusGeneration();
+
+  // A rename changes names and the reports' order: the next refresh files
+  // the reports afresh.
+  m_monitor->RenameUser("bob", "aaron");
+  m_monitor->RefreshStatus();
+  EXPECT_NE(m_monitor->StatusGeneration(), shown);
+  ASSERT_EQ(m_monitor->ActiveUsers().Count(), 2);
+  EXPECT_EQ(m_monitor->ActiveUsers().GetUser(0)->Name(), "aaron");
+  bool renamed = false;
+  for (int i = 0; i < group->Count(); ++i) renamed |= group->Alert(i)->User() == "aaron";
+  EXPECT_TRUE(renamed);
+}
+
 // Between refreshes hits only add: a raised alert is in its group at once
 // and in order, without waiting for a purge; but an alert made and not
 // raised (its session began by the boundary) is shown by the purge alone,

@@ -145,10 +145,7 @@ void TAliasCommands::Changed() {
 
 void ApplyUserAlias(TMonitor& engine, std::string_view name, std::string_view raw, bool reindex) {
   AssignUserAlias(engine.UserNames(), name, raw);
-  {
-    TAlertGroupSink sink(engine.Groups());
-    engine.Users().RenameUser(raw, name, &sink);
-  }
+  engine.RenameUser(raw, name);
   if (reindex) {
     engine.UserNames().Reindex();
     engine.Hosts().Reindex();

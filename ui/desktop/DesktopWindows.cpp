@@ -272,6 +272,7 @@ void TDesktopWindows::ShowOptions() {
     m_options = new TfrmOptions(*m_application, *m_prompts);
     m_options->OnClosed = [this] {
       if (!m_application) return;
+      if (m_status) m_status->InvalidateRows();
       m_application->RefreshViews();
       if (m_status) m_status->RebuildExtensionMenu();
     };

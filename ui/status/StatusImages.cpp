@@ -1,9 +1,12 @@
 #include "ui/status/StatusImages.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "ui/status/StatusIcons.h"
 #include "ui/status/StatusRows.h"
@@ -231,10 +234,25 @@ QPixmap StatusMenuPixmap(int index, int size, qreal dpr) {
 
 namespace {
 
+// Each icon is drawn once (twelve pictures) and kept: the notification
+// icon flashes, and was drawn afresh twice a second for as long as the
+// program ran. The cache goes with the application, before Qt's pictures
+// can no longer be released.
+using TIconCache = std::map<std::pair<QPixmap (*)(int, int, qreal), int>, QIcon>;
+TIconCache* g_icons = nullptr;
+
 QIcon IconOf(QPixmap (*draw)(int, int, qreal), int index) {
-  QIcon icon;
-  for (int size : {16, 22, 24, 32, 48, 64})
-    for (qreal dpr : {1.0, 2.0}) icon.addPixmap(draw(index, size, dpr));
+  if (!g_icons) {
+    g_icons = new TIconCache;
+    qAddPostRoutine([] {
+      delete g_icons;
+      g_icons = nullptr;
+    });
+  }
+  QIcon& icon = (*g_icons)[{draw, index}];
+  if (icon.isNull())
+    for (int size : {16, 22, 24, 32, 48, 64})
+      for (qreal dpr : {1.0, 2.0}) icon.addPixmap(draw(index, size, dpr));
   return icon;
 }
 

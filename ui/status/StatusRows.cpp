@@ -1,6 +1,7 @@
 #include "ui/status/StatusRows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "activity/Reports.h"
 #include "alerts/Alerts.h"
@@ -9,6 +10,12 @@
 #include "monitor/Hits.h"
 #include "monitor/VexaIssues.h"
 #include "ui/widgets/Markup.h"
+
+void TVexaList::Add(TVexaListNode node) {
+  if (node.Unread > 0 && (node.Kind == TStatusRowKind::Issue || node.Kind == TStatusRowKind::Alert))
+    m_flashing.push_back(Count());
+  m_nodes.push_back(std::move(node));
+}
 
 int TVexaList::IndexOfName(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
@@ -160,6 +167,32 @@ TVexaList BuildStatusRows(const TVexaList& current, const TMonitor& engine,
   AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive());
   AddUsers(rows, current, engine.IdleUsers(), kIdleUsersName, settings.ShowIdle());
   return rows;
+}
+
+bool ApplyFlashPhase(TVexaList& rows, int phase) {
+  bool changed = false;
+  for (const int index : rows.Flashing()) {
+    TVexaListNode& node = *rows.Node(index);
+    // The phase is the offset within the row's run of four images.
+    const int base = node.Kind == TStatusRowKind::Issue
+                         ? kIssueImage
+                         : kAlertImage + (node.Image - kAlertImage) / 4 * 4;
+    changed |= std::exchange(node.Image, base + phase) != base + phase;
+  }
+  return changed;
+}
+
+TStatusRowsStamp StatusRowsStamp(const TMonitor& engine) {
+  TStatusRowsStamp stamp;
+  stamp.Engine = &engine;
+  stamp.Generation = engine.StatusGeneration();
+  const TVexaIssues& issues = engine.Issues();
+  stamp.Issues.reserve(size_t(issues.Count()));
+  for (int i = 0; i < issues.Count(); ++i) {
+    const TVexaIssue& issue = *issues.Issue(i);
+    stamp.Issues.push_back({&issue, issue.Cleared(), issue.Title()});
+  }
+  return stamp;
 }
 
 std::string StatusRowText(const TVexaListNode& node, bool showAlertIP,

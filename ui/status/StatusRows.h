@@ -1,13 +1,13 @@
 // The rows of the status window: what it lists and with which image.
 //
-// Every refresh builds a new TVexaList from the engine's input issues, its
+// A refresh builds a new TVexaList from the engine's input issues, its
 // alert groups and its two user reports, in that order, and replaces the
-// list shown. A group's header carries whether it is expanded; the builder
-// reads that state from the list it replaces, so a collapse survives the
-// rebuild. The image index of a row doubles as its kind for the commands
-// (see the k*Image constants), and each row also carries its kind and, for
-// an alert row, the alert itself, so that a command never has to guess a
-// row's meaning from its position or its text.
+// list shown; when nothing they hold changed (TStatusRowsStamp) it only
+// moves the flash phase of the unread rows. A group's header carries whether it is expanded; the
+// builder reads that state from the list it replaces, so a collapse survives the rebuild. The image
+// index of a row doubles as its kind for the commands (see the k*Image constants), and each row
+// also carries its kind and, for an alert row, the alert itself, so that a command never has to
+// guess a row's meaning from its position or its text.
 //
 // Row texts are mark-up for the list view: every name is escaped, header
 // names included (a trigger's name can come from a shared or merged file and
@@ -86,8 +86,13 @@ class TVexaList {
   TVexaListNode* Node(int index) {
     return index >= 0 && index < Count() ? &m_nodes[size_t(index)] : nullptr;
   }
-  void Add(TVexaListNode node) { m_nodes.push_back(std::move(node)); }
-  void Clear() { m_nodes.clear(); }
+  void Add(TVexaListNode node);
+  void Clear() {
+    m_nodes.clear();
+    m_flashing.clear();
+  }
+  // Unread issue and alert rows, whose image follows the flash phase.
+  const std::vector<int>& Flashing() const { return m_flashing; }
 
   // The first row whose Name equals `name` exactly; -1 when none.
   int IndexOfName(std::string_view name) const;
@@ -102,6 +107,7 @@ class TVexaList {
 
  private:
   std::vector<TVexaListNode> m_nodes;
+  std::vector<int> m_flashing;
 };
 
 // Builds the rows from the engine's lists (issues, alert groups, active and
@@ -110,6 +116,29 @@ class TVexaList {
 // "Flash" setting is on.
 TVexaList BuildStatusRows(const TVexaList& current, const TMonitor& engine,
                           const TSettings& settings, int phase);
+
+// Gives the unread rows the image of flash phase `phase` (0..3; the caller
+// passes 0 while "Flash" is off); true when an image changed. Between two
+// rebuilds only the phase moves, and a busy day's rows are many.
+bool ApplyFlashPhase(TVexaList& rows, int phase);
+
+// What the rows were built from, as far as it can change without the
+// window's own commands: the engine (its status generation) and the input
+// issues (few; their cleared marks and titles are compared). Rows built
+// from an equal stamp are still right, apart from the flash phase.
+struct TStatusRowsStamp {
+  const TMonitor* Engine = nullptr;
+  uint64_t Generation = 0;
+  struct TIssue {
+    const void* Issue = nullptr;
+    bool Cleared = false;
+    std::string Title;
+    bool operator==(const TIssue&) const = default;
+  };
+  std::vector<TIssue> Issues;
+  bool operator==(const TStatusRowsStamp&) const = default;
+};
+TStatusRowsStamp StatusRowsStamp(const TMonitor& engine);
 
 // The mark-up the list view shows for a row (see the file comment).
 std::string StatusRowText(const TVexaListNode& node, bool showAlertIP,

@@ -64,7 +64,11 @@ void TStatusTray::SetImage(int index) {
 
 void TStatusTray::UpdateSuspendAction() {
   const bool suspended = m_app.Suspended();
-  m_suspendAction->setText(ToQString(SuspendCaption(m_app.SuspendText(), suspended)));
+  const QString caption = ToQString(SuspendCaption(m_app.SuspendText(), suspended));
+  // Only a change reaches the menu: this runs at every refresh.
+  if (m_suspendAction->text() == caption && m_suspendShown == suspended) return;
+  m_suspendShown = suspended;
+  m_suspendAction->setText(caption);
   m_suspendAction->setIcon(StatusMenuIcon(TrayMenuSuspendImage(suspended)));
 }
 

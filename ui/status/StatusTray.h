@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/status/StatusIcons.h"
@@ -60,6 +61,7 @@ class TStatusTray : public QObject {
   TZuzTrayIcon* m_icon;  // child of this object
   QMenu* m_menu;         // owned here
   QAction* m_suspendAction = nullptr;
+  std::optional<bool> m_suspendShown;  // the state the suspend entry shows
   TFlashPhase m_phase;
   int m_image = -1;
   int m_iconChanges = 0;

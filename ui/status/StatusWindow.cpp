@@ -74,8 +74,8 @@ TfrmStatus::~TfrmStatus() = default;
 void TfrmStatus::FitDefaultSize() {
   if (width() != kDefaultWidth || height() != kDefaultHeight || isMaximized()) return;
   const QFontMetrics metrics(font());
-  const int wide = std::max(
-      kDefaultWidth, metrics.horizontalAdvance(QString::fromLatin1(kSampleRow)) + kRowFrame);
+  const int wide = std::max(kDefaultWidth,
+                            metrics.horizontalAdvance(QString::fromLatin1(kSampleRow)) + kRowFrame);
   const double down = std::max(1.0, metrics.height() / kDesignLineHeight);
   const int high = int(kDefaultHeight * down + 0.5);
   QRect bounds = geometry();
@@ -250,6 +250,9 @@ void TfrmStatus::PrepareRowMenu() {
 }
 
 void TfrmStatus::RunGuarded(const std::function<void()>& command) {
+  // A command may change what a row shows without the engine knowing
+  // (an issue marked read, a trigger switched).
+  m_rowsStale = true;
   try {
     command();
   } catch (const std::exception& error) {
@@ -269,6 +272,7 @@ bool TfrmStatus::IsOpen() const {
 void TfrmStatus::Open() {
   m_app.Settings().SetStatusVisible(true);
   NoteActivity();
+  m_rowsStale = true;
   show();
   raise();
   Refresh();
@@ -303,15 +307,27 @@ void TfrmStatus::Refresh() {
   const int phase = m_phase.Advance(m_app.Suspended());
   ApplyStayOnTop();
   // 4. Rows, each header keeping its expanded state.
-  m_rows = BuildStatusRows(m_rows, m_app.Engine(), settings, phase);
-  m_view->Columns().Column(0)->Width = std::max(1, m_view->viewport()->width());
-  m_view->ColumnsChanged();
-  m_view->SetCount(m_rows.Count());
-  m_view->viewport()->update();
-  // 5. Footer; 6. the suspend command's caption and image.
-  m_footer->setVisible(m_app.Suspended());
-  m_suspendAction->setText(ToQString(SuspendCaption(m_app.SuspendText(), m_app.Suspended())));
-  m_suspendAction->setIcon(StatusMenuIcon(MainMenuSuspendImage(m_app.Suspended())));
+  TStatusRowsStamp stamp = StatusRowsStamp(m_app.Engine());
+  if (m_rowsStale || stamp != m_rowsStamp) {
+    m_rows = BuildStatusRows(m_rows, m_app.Engine(), settings, phase);
+    m_rowsStamp = std::move(stamp);
+    m_rowsStale = false;
+    m_view->Columns().Column(0)->Width = std::max(1, m_view->viewport()->width());
+    m_view->ColumnsChanged();
+    m_view->SetCount(m_rows.Count());
+    m_view->viewport()->update();
+  } else if (ApplyFlashPhase(m_rows, settings.Flash() ? phase : 0)) {
+    m_view->viewport()->update();
+  }
+  // 5. Footer; 6. the suspend command's caption and image (a change only).
+  const bool suspended = m_app.Suspended();
+  m_footer->setVisible(suspended);
+  const QString caption = ToQString(SuspendCaption(m_app.SuspendText(), suspended));
+  if (m_suspendAction->text() != caption || m_suspendShown != suspended) {
+    m_suspendShown = suspended;
+    m_suspendAction->setText(caption);
+    m_suspendAction->setIcon(StatusMenuIcon(MainMenuSuspendImage(suspended)));
+  }
 }
 
 void TfrmStatus::ToggleHeader(int index) {
@@ -325,6 +341,7 @@ void TfrmStatus::ToggleHeader(int index) {
     settings.SetShowIdle(node->Expanded);
   else
     settings.StoreGroupCollapsed(node->Name, node->Expanded);
+  m_rowsStale = true;
   Refresh();
 }
 

@@ -15,6 +15,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/status/StatusCommands.h"
@@ -51,9 +52,14 @@ class TfrmStatus : public QWidget {
   void Open();
   // The refresh of every 500 ms (and after the window's own commands):
   // auto-hide, flash phase, stay-on-top, rows, footer, suspend caption. A
-  // hidden window only advances its flash phase.
+  // hidden window only advances its flash phase. The rows are rebuilt only
+  // when what they show may have changed; otherwise only the unread rows'
+  // images follow the phase, and an idle window repaints nothing.
   void Refresh();
   bool IsOpen() const;
+  // The next refresh rebuilds and repaints the rows (after a change of the
+  // settings they are drawn with).
+  void InvalidateRows() { m_rowsStale = true; }
   // Replaces the extension entries of the row menu with one per extension.
   void RebuildExtensionMenu();
   // Records the window's geometry under "Popup" (at shutdown).
@@ -103,6 +109,11 @@ class TfrmStatus : public QWidget {
   TPrompts& m_prompts;
   TStatusCommands m_commands;
   TVexaList m_rows;
+  // What m_rows was built from; a refresh with an equal stamp keeps them.
+  TStatusRowsStamp m_rowsStamp;
+  // Set where the window changes what the rows show itself (a header
+  // toggled, a command run, the window opened): the next refresh rebuilds.
+  bool m_rowsStale = true;
   TFlashPhase m_phase;
   uint32_t m_lastActivity = 0;  // tick of the last mouse movement over the window
   TStatusRowRef m_menuRow;
@@ -114,6 +125,7 @@ class TfrmStatus : public QWidget {
   QLabel* m_footer = nullptr;
   QMenu* m_mainMenu = nullptr;
   QAction* m_suspendAction = nullptr;
+  std::optional<bool> m_suspendShown;  // the state the suspend entry shows
   QMenu* m_rowMenu = nullptr;
   std::vector<QAction*> m_rowActions;  // by TRowAction
   QAction* m_extensionSeparator = nullptr;

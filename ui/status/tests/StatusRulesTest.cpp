@@ -83,6 +83,39 @@ class StatusRulesTest : public QObject {
                      "1 <b>Active Users</b> (2)\n1 <b>Idle Users</b> (1)\n"));
   }
 
+  // Between rebuilds only the unread issue and alert rows follow the phase;
+  // the stamp tells when a rebuild is due.
+  void FlashPhaseMovesUnreadRowsAndTheStampTellsWhenToRebuild() {
+    TStatusWorld w;
+    w.AddFailingInput("proxy");
+    TUser* ann = w.AddUser("ann", kAddress, kProtocolMail);
+    TUser* bob = w.AddUser("bob", 0, kProtocolSecureWeb, 1);
+    w.AddAlert(ann, "Gaming", kPriorityHigh);
+    TAlert* read = w.AddAlert(bob, "Gaming", kPriorityLow, true);
+    w.AddAlert(bob, "Chat", kPriorityMedium);
+    w.RefreshEngine();
+    TVexaList rows = Build(w, TVexaList(), 1);
+    QCOMPARE(int(rows.Flashing().size()), 3);
+    QVERIFY(ApplyFlashPhase(rows, 3));
+    QVERIFY(!ApplyFlashPhase(rows, 3));
+    const QString phase3 = Texts(rows, w.Settings());
+    QCOMPARE(phase3, Texts(Build(w, TVexaList(), 3), w.Settings()));
+    QVERIFY(phase3.contains("\n9 " + QString::fromStdString(w.Engine().Issues().Issue(0)->Title()) +
+                            "\n"));
+    QVERIFY(phase3.contains("\n10 bob\n"));  // read: never flashes
+    QVERIFY(ApplyFlashPhase(rows, 0));       // "Flash" switched off
+    QCOMPARE(Texts(rows, w.Settings()), Texts(Build(w, TVexaList(), 0), w.Settings()));
+
+    const TStatusRowsStamp built = StatusRowsStamp(w.Engine());
+    w.RefreshEngine();
+    QVERIFY(StatusRowsStamp(w.Engine()) == built);
+    read->SetViewed(false);
+    QVERIFY(!(StatusRowsStamp(w.Engine()) == built));
+    const TStatusRowsStamp unread = StatusRowsStamp(w.Engine());
+    w.Engine().Issues().Issue(0)->SetCleared(true);
+    QVERIFY(!(StatusRowsStamp(w.Engine()) == unread));
+  }
+
   void ExpandedStateIsCarriedAndSettingsApplyToNewHeaders() {
     TStatusWorld w;
     w.AddUser("ann");

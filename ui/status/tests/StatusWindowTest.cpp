@@ -82,6 +82,23 @@ class StatusWindowTest : public QObject {
     QVERIFY(w.Form->IsOpen());
   }
 
+  // Refreshes between changes keep the rows and move only the unread
+  // rows' phase; an alert read elsewhere (a detail dialog) shows at once.
+  void IdleRefreshesOnlyFlashAndChangesMadeElsewhereShow() {
+    TOpenWindow w;
+    for (int i = 0; i < 4; ++i) {
+      w.RefreshEngine();
+      w.Form->Refresh();
+      QCOMPARE(w.Form->View()->ItemAt(1).Image, kAlertImage + 8 + w.Form->FlashPhase());
+    }
+    w.Alert->SetViewed(true);
+    w.RefreshEngine();
+    w.Form->Refresh();
+    QCOMPARE(w.Form->Rows().Node(1)->Unread, 0);
+    QCOMPARE(w.Form->View()->ItemAt(1).Image, kAlertImage + 8);
+    QVERIFY(w.Form->Rows().Flashing().empty());
+  }
+
   void ClickingHeaderImagesTogglesAndRecordsTheState() {
     TOpenWindow w;
     w.ClickImage(1);  // a child's image: nothing
