@@ -1,8 +1,9 @@
 // The desktop program on a busy day's state (bench/desktop.py makes it: a
 // Squid backlog worked off by vexa-monitor on a private home): start-up to
 // the notification icon with that state restored, one status-window refresh
-// (the engine's status, the rows rebuilt, the visible rows painted), and the
-// program's CPU use while it idles behind its icon and with the window open.
+// (the engine's status and the visible rows painted; the rows are rebuilt
+// only in the refresh after a change), and the program's CPU use while it
+// idles behind its icon and with the window open.
 // Prints one "name value unit" line per figure.
 #include <QApplication>
 #include <QTimer>
@@ -89,6 +90,23 @@ int main(int argc, char** argv) {
   }
   std::printf("refresh_median %.2f ms\n", Median(refresh));
   std::printf("window_refresh_median %.2f ms\n", Median(rows));
+
+  // A refresh after something the window shows changed (an alert read in a
+  // detail dialog): the rows are built again.
+  TAlert* alert = nullptr;
+  for (int g = 0; g < engine.Groups().GroupCount() && !alert; ++g)
+    if (engine.Groups().Group(g)->Count() > 0) alert = engine.Groups().Group(g)->Alert(0);
+  if (alert) {
+    std::vector<double> changed;
+    for (int i = 0; i < 21; ++i) {
+      alert->SetViewed(!alert->Viewed());
+      const TClock::time_point t = TClock::now();
+      app.RefreshViews();
+      status.repaint();
+      changed.push_back(MillisecondsSince(t));
+    }
+    std::printf("refresh_after_change_median %.2f ms\n", Median(changed));
+  }
   std::printf("status_rows %d\n", status.Rows().Count());
 
   const double idleOpen = IdleCpu(program, 20);
