@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/AdvAscii.h"
 #include "monitor/Hits.h"
@@ -104,6 +105,23 @@ void TUserReport::ResetTotals() {
 void TUserReport::Clear() {
   TReport::Clear();
   ResetTotals();
+}
+
+bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
+  std::vector<TAdvRef<TUser>> kept, moved;
+  kept.reserve(size_t(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    TUser* user = GetUser(i);
+    (user->IsActive(now) ? kept : moved).push_back(TAdvRef<TUser>::Share(user));
+  }
+  // Refiled even when none moved, so that IdleFrom is the next such second.
+  Clear();
+  for (const TAdvRef<TUser>& user : kept) AddUser(user.Get(), now);
+  m_now = now;
+  if (moved.empty()) return false;
+  for (const TAdvRef<TUser>& user : moved) idle.AddUser(user.Get(), now);
+  idle.SortBy(order);
+  return true;
 }
 
 void TUserReport::SortBy(TUserOrder order) {

@@ -77,6 +77,12 @@ class TUserReport : public TReport {
   void Clear() override;
   // Sorts by the order (Direction applies).
   void SortBy(TUserOrder order);
+  // With no activity since the users were filed (their sort keys as they
+  // were), moves those of this report that turned idle by `now` to `idle`,
+  // as filing both afresh would: this report keeps its order and recounts
+  // its totals, `idle` takes them in and is sorted by `order` again.
+  // Returns whether any user moved.
+  bool MoveIdleTo(TUserReport& idle, double now, TUserOrder order);
 
   int32_t ActiveCount() const { return m_activeCount; }
   int64_t TotalHits() const { return m_totalHits; }

@@ -545,11 +545,20 @@ void TMonitor::Purge() {
   // The reports the last purge filed hold as long as no hit was counted
   // since and no active user's gap ran out: the status window of a quiet evening
   // costs nothing then, however many users the day had.
+  const bool quiet = m_purgeFilledReports && m_hitsCounted == m_purgeHitsCounted;
   const bool reportsHold =
-      !m_userReports || (m_purgeFilledReports && m_hitsCounted == m_purgeHitsCounted &&
-                         DateTimeSeconds(now) < m_activeUsers->IdleFrom() &&
+      !m_userReports || (quiet && DateTimeSeconds(now) < m_activeUsers->IdleFrom() &&
                          DateTimeSeconds(now) < m_idleUsers->IdleFrom());
-  if (reportsHold && m_purged && key == m_purgeKey && cutoff < horizon) {
+  // With no hit since, users only turn idle one by one as their gaps run
+  // out (for a while after a busy hour, every second): they are moved
+  // across rather than every user filed afresh.
+  const bool refileIdle = m_userReports && quiet && !reportsHold;
+  if ((reportsHold || refileIdle) && m_purged && key == m_purgeKey && cutoff < horizon) {
+    if (refileIdle) {
+      const TUserOrder order = key.SortRecent ? TUserOrder::Recent : TUserOrder::Name;
+      m_activeUsers->MoveIdleTo(*m_idleUsers, now, order);
+      ++m_reportsGeneration;
+    }
     m_purgeHorizon = horizon;
     m_purgeLowest = std::numeric_limits<int64_t>::max();
     m_purgeKey.Users = m_users->Count();

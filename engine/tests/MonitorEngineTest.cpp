@@ -476,8 +476,9 @@ TEST_F(MonitorTest, IdleRefreshesSkipThePurgeUntilItCouldDropSomething) {
   m_monitor->RefreshStatus();
   EXPECT_EQ(m_monitor->ActiveUsers().Count(), 2) << "a whole gap since their hits: still active";
   m_clock.SetUtcMilliseconds(UtcMs(2024, 3, 6, 0, 0, 1) + (gap + 1) * 1000);
+  const uint64_t shown = m_monitor->StatusGeneration();
   m_monitor->RefreshStatus();
-  EXPECT_NE(m_monitor->GroupsGeneration(), reported);
+  EXPECT_NE(m_monitor->StatusGeneration(), shown);
   EXPECT_EQ(m_monitor->ActiveUsers().Count(), 0);
   EXPECT_EQ(m_monitor->IdleUsers().Count(), 2);
 
@@ -529,6 +530,49 @@ TEST_F(MonitorTest, TheStatusGenerationHoldsWhileIdleAndMovesWithWhatTheWindowSh
   bool renamed = false;
   for (int i = 0; i < group->Count(); ++i) renamed |= group->Alert(i)->User() == "aaron";
   EXPECT_TRUE(renamed);
+}
+
+// Users turning idle by the clock alone are moved across the reports; the
+// result is what filing every user afresh gives, order and totals alike.
+TEST_F(MonitorTest, UsersTurningIdleAreMovedAsAFullRefileWouldFileThem) {
+  for (const bool recent : {true, false}) {
+    SCOPED_TRACE(recent ? "most recent first" : "by name");
+    m_monitor->Reset();
+    m_monitor->Settings().SetSortRecent(recent);
+    m_monitor->SetUserReports(true);
+    TMonitorFolder& input = AddInput(recent ? "recent" : "named");
+    const int64_t gap = m_monitor->Settings().Threshold();
+    const int64_t base = UtcMs(2024, 3, 6, 9, 0, 0);
+    m_clock.SetUtcMilliseconds(base + 1000);
+    const char* names[] = {"dora", "bert", "cleo", "abel", "eric"};
+    for (int i = 0; i < 5; ++i)  // one second apart: they turn idle one by one
+      FeedRequest(input, base - (5 - i) * 1000, "10.0.1." + std::to_string(i + 1),
+                  "http://site" + std::to_string(i) + ".example.com/", names[i]);
+    m_monitor->RefreshStatus();
+    ASSERT_EQ(m_monitor->ActiveUsers().Count(), 5);
+
+    const auto listed = [](const TUserReport& report) {
+      std::string text =
+          std::to_string(report.ActiveCount()) + "/" + std::to_string(report.TotalHits()) + ":";
+      for (int i = 0; i < report.Count(); ++i) text += report.GetUser(i)->Name() + " ";
+      return text;
+    };
+    for (const int64_t past : {6, 4, 1}) {  // one, then two more, then the rest idle
+      m_clock.SetUtcMilliseconds(base + (gap - past + 2) * 1000);
+      m_monitor->RefreshStatus();
+      const std::string active = listed(m_monitor->ActiveUsers());
+      const std::string idle = listed(m_monitor->IdleUsers());
+      // Reports off and on again: the next refresh files everyone afresh.
+      m_monitor->SetUserReports(false);
+      m_monitor->RefreshStatus();
+      m_monitor->SetUserReports(true);
+      m_monitor->RefreshStatus();
+      EXPECT_EQ(active, listed(m_monitor->ActiveUsers())) << past;
+      EXPECT_EQ(idle, listed(m_monitor->IdleUsers())) << past;
+    }
+    EXPECT_EQ(m_monitor->ActiveUsers().Count(), 0);
+    EXPECT_EQ(m_monitor->IdleUsers().Count(), 5);
+  }
 }
 
 // Between refreshes hits only add: a raised alert is in its group at once
