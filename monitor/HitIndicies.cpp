@@ -264,15 +264,18 @@ int32_t TIndicies::MissingPageCount() {
 }
 
 int32_t TIndicies::StoredSlot(int32_t page) const {
-  // Missing pages are few (a full disk's worth), usually none.
-  int32_t before = 0;
-  for (int i = 0; i < m_missing->Count(); ++i) {
-    const int32_t missing = m_missing->GetItem(i);
-    if (missing == page) return -1;
-    if (missing > page) break;
-    ++before;
+  // The missing pages ascend: the first not below `page` tells whether it
+  // is one of them, and how many come before it.
+  int32_t low = 0, high = m_missing->Count();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (m_missing->GetItem(middle) < page)
+      low = middle + 1;
+    else
+      high = middle;
   }
-  return page - before;
+  if (low < m_missing->Count() && m_missing->GetItem(low) == page) return -1;
+  return page - low;
 }
 
 bool TIndicies::Missing(int32_t index) {

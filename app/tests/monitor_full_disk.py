@@ -21,6 +21,11 @@ index and a new day's tracking-log file can still take some bytes.
    again (their read positions were never saved), and the tracking log holds
    every line once, alert lines included.
 4. A last run finds nothing new.
+5. Starts `run` under the limit, feeds it lines until it tells that the hit
+   store cannot be written, lifts the limit while it runs (prlimit), feeds
+   it more and stops it: the exit save succeeds, the hit store went on with
+   the pages after the lift, the tracking log lost only the lines of the
+   full spell (told), and the next run finds nothing new.
 
 Exits 0 when every check passed; prints what failed otherwise.
 """
@@ -33,7 +38,8 @@ import sys
 import tempfile
 import time
 
-from monitor_end_to_end import BIG, Generator, activity_count, alert_count, summary_of
+from monitor_end_to_end import (BIG, Generator, activity_count, alert_count, summary_of,
+                                wait_for)
 from scripted import FAILURES, check, private_env
 
 MONITOR = None
@@ -154,6 +160,53 @@ def main():
           "the index with missing pages reads back: " + again.stderr)
     last = monitor("run", "--until-idle")
     check(summary_of(last.stdout)[:2] == (0, 0), "nothing is read twice: " + last.stdout)
+
+    # --- Room comes back while a run goes on.
+    state_now = files_in(state)
+    limit = min(len(state_now[name]) for name in ("Default.Users", "Default.Inputs",
+                                                  "Default.Hits")) - 1
+    errors_path, output_path = os.path.join(home, "run.err"), os.path.join(home, "run.out")
+    with open(errors_path, "w") as errors, open(output_path, "w") as output:
+        running = subprocess.Popen(
+            [MONITOR, "run"], env=ENV, stdout=output, stderr=errors,
+            preexec_fn=lambda: (signal.signal(signal.SIGXFSZ, signal.SIG_IGN),
+                                resource.setrlimit(resource.RLIMIT_FSIZE,
+                                                   (limit, resource.RLIM_INFINITY))))
+    told = lambda: "hit store" in open(errors_path).read()
+    alerted = lambda: open(output_path).read().count("alert: " + TRIGGER)
+    # Parts of 51 lines end with a big download: once its alert is out, the
+    # run has taken every line of the part.
+    spell = 0
+    while not told() and spell < 20:
+        generator.append(51, special=lines_of_many_users(generator, 51, 40000 + spell * 51))
+        spell += 1
+        wait_for(told, 2)
+    check(told(), "the run tells that the hit store cannot be written")
+    check(wait_for(lambda: alerted() == 3 * spell, 30), "the run took the lines of the full spell")
+    spell_lines = spell * 51
+    tracked_then = activity_count(tracking)
+    resource.prlimit(running.pid, resource.RLIMIT_FSIZE,
+                     (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+    hits_then = os.path.getsize(os.path.join(state, "Default.Hits"))
+    generator.append(200, special=lines_of_many_users(generator, 200, 60000))
+    check(wait_for(lambda: activity_count(tracking) >= tracked_then + 200, 60),
+          "the run writes the tracking log again once there is room")
+    running.send_signal(signal.SIGTERM)
+    running.wait(60)
+    told_text = open(errors_path).read()
+    check(running.returncode == 0, "the run whose exit save found room ended well (%d): %s" % (
+        running.returncode, told_text))
+    check(told_text.count("hit store") == 1, "the lost hits are told once: " + told_text)
+    check(os.path.getsize(os.path.join(state, "Default.Hits")) > hits_then,
+          "the hit store goes on in the same run once there is room")
+    check(b"Missing" in open(os.path.join(state, "Default.Index"), "rb").read(),
+          "the saved index names the pages of the full spell as missing")
+    check(activity_count(tracking) == generator.written - spell_lines,
+          "the tracking log lost the %d lines of the full spell and nothing else: %d lines for %d"
+          % (spell_lines, activity_count(tracking), generator.written))
+    after_spell = monitor("run", "--until-idle")
+    check(summary_of(after_spell.stdout)[:2] == (0, 0),
+          "nothing is read twice after the spell: " + after_spell.stdout)
 
     if FAILURES:
         print("%d check(s) failed; home kept at %s" % (len(FAILURES), home))
