@@ -308,6 +308,7 @@ bool TIndicies::OpenFile(const std::string& fileName, bool indexLoaded) {
     m_capacity = 0;
     m_pages->Clear();
     m_missing->Clear();
+    ForgetIndexFiles();
     return false;
   }
   // The index may list pages the file no longer holds (a file replaced or cut
@@ -401,19 +402,22 @@ void TIndicies::Clear() {
   m_missing->Clear();
   m_losing = false;
   m_capacity = 0;
-  // The saved index and its previous generation describe a file that is no
-  // longer there: read after a crash, or standing in for a damaged index,
-  // they would name other hits than the ones their alerts took.
-  if (!m_indexFileName.empty()) {
-    platform::FileDelete(m_indexFileName);
-    platform::FileDelete(TAdvAtomicFile::PreviousNameFor(m_indexFileName));
-  }
+  ForgetIndexFiles();
   ForgetPage();
   m_fill = kPageSize;
   m_file->SetSize(0);
   m_file->SetPosition(0);
   m_atEnd = true;
   m_boundEnd = 0;
+}
+
+void TIndicies::ForgetIndexFiles() {
+  // The saved index and its previous generation describe a file that is no
+  // longer there: read after a crash, or standing in for a damaged index,
+  // they would name other hits than the ones their alerts took.
+  if (m_indexFileName.empty()) return;
+  platform::FileDelete(m_indexFileName);
+  platform::FileDelete(TAdvAtomicFile::PreviousNameFor(m_indexFileName));
 }
 
 void TIndicies::SeekToEnd() {

@@ -182,6 +182,9 @@ class TIndicies : public TAdvPersistent {
   void RestartAtLimit();
   void Announce();
   void SeekToEnd();
+  // Removes the index file Open read and its previous generation (the file
+  // was emptied).
+  void ForgetIndexFiles();
   void ForgetPage() { m_loadedPage = -1; }
   TAdvPersistent* Blank();
   void StartPage();

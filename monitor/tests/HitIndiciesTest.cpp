@@ -381,12 +381,16 @@ TEST_F(HitStore, OpenKeepsHitsOnlyWithAReadableIndexAndSetsADamagedOneAside) {
   EXPECT_EQ(damaged.capacity, 0);
 
   // No index at all (the first start, or after the damaged one was set
-  // aside): an empty store, nothing to tell.
+  // aside): an empty store, nothing to tell. A previous generation left
+  // beside it describes the file emptied now: it goes, or a later fall-back
+  // to it would name other hits.
   std::filesystem::remove(index);
+  vexatest::WriteFileText(index + ".previous", text);
   Opened missing = open(index);
   EXPECT_EQ(missing.how, TOpened::Lost);
   EXPECT_TRUE(missing.messages.empty());
   EXPECT_EQ(missing.capacity, 0);
+  EXPECT_FALSE(std::filesystem::exists(index + ".previous"));
 }
 
 TEST_F(HitStore, APageThatWouldStartPastTheFileLimitRestartsEvenWithPagesStillBeingWritten) {
