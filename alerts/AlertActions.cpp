@@ -84,10 +84,13 @@ void AppendHitsTable(TAdvStrings& body, const TAlert& alert, THitIndicies& store
                      const TEngineSettings& settings, const std::string& unit) {
   const TAdvFormatSettings& format = settings.FormatSettings();
   TAdvRef<THitReport> report = AdvNew<THitReport>();
-  report->BeginFill(static_cast<int>(alert.Hits().MemberCount()));
+  // Hits of a page the store could not write are no longer stored: the
+  // table lists the others.
+  int64_t stored = 0;
+  alert.Hits().ForEachNumber([&](int32_t number) { stored += store.Missing(number) ? 0 : 1; });
+  report->BeginFill(static_cast<int>(stored));
   alert.Hits().ForEachNumber([&](int32_t number) {
-    TVexaHit* hit = store.GetHit(number);
-    report->Add(*hit);
+    if (TVexaHit* hit = store.GetHit(number)) report->Add(*hit);
   });
   report->Close();
   std::vector<std::vector<std::string>> rows;

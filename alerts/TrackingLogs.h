@@ -47,7 +47,11 @@
 // size then to the marks file; CommitMarks, after a save that kept the read
 // positions, empties it; RollBack, at the next start, cuts every file it
 // names back to its first recorded size (a file that did not exist then is
-// removed), so the lines that will be read again are written once.
+// removed), so the lines that will be read again are written once. A commit
+// keeps the marks it ends as their previous generation ("<marks>.previous"),
+// as the save keeps the read positions it replaces: when the read positions
+// come from their previous generation (the current one was damaged), the
+// roll-back goes back to that save with them.
 //
 // Thread safety: none; the engine calls it on the main thread.
 // FormatActivityLine touches no log and may run on any thread.
@@ -59,6 +63,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -109,10 +114,15 @@ class TTrackingLog : public TAdvObject {
   // Writes out the collected lines first.
   void CommitMarks();
   // At start-up, before anything is written: cuts the files named in the
-  // marks file back to their recorded sizes and empties it. Returns the
-  // number of files cut back. Raises nothing; a file that cannot be cut is
-  // left as it is.
-  int RollBack();
+  // marks file back to their recorded sizes and empties it; with
+  // `toPreviousSave` (the read positions are those of the save before the
+  // last) back to the sizes of the marks' previous generation first.
+  // Returns the number of files cut back. Raises nothing; a file that cannot
+  // be cut is left as it is.
+  int RollBack(bool toPreviousSave = false);
+  // The marks of the save before the last were kept: RollBack can go back
+  // to that save.
+  bool HasPreviousMarks() const;
 
   // The activity line of a hit that passed its input's filters.
   void WriteHit(const THit& hit);
@@ -208,6 +218,12 @@ class TTrackingLog : public TAdvObject {
   void Mark(TOpenFile& file, int64_t size);
   // Opens the marks file for appending, unless it is open; raises.
   void OpenMarks();
+  // Empties the marks file (kept open); a failure leaves it as it is.
+  void EmptyMarks();
+  std::string PreviousMarksPath() const;
+  // Adds the first recorded size of each file named in the marks file
+  // `path` that `sizes` lacks.
+  static void ReadMarks(const std::string& path, std::unordered_map<std::string, int64_t>& sizes);
 
   const TEngineSettings* m_settings = nullptr;
   TAliases* m_userNames = nullptr;

@@ -290,6 +290,7 @@ void TVexa::RestoreState() {
       "the inputs added or changed since then are missing or as they were, and their lines "
       "since then are read again");
   if (!loaded.Problem.empty()) ReportProblem(loaded.Problem);
+  m_previousInputs = loaded.Previous;
   if (m_loadActivity) RestoreUsers(loaded.Previous);
   for (int i = 0; i < inputs.Count(); ++i) inputs.Input(i)->Rescan();
   RestoreLoaderStates();

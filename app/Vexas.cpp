@@ -202,7 +202,22 @@ bool TVexa::StartMonitoring() {
   // first cycle writes any, and only now that this instance holds the state
   // files, so that a second instance never cuts the first one's logs.
   m_trackingLog->SetMarksFile(StateFile("Default.Tracking"));
-  m_trackingLog->RollBack();
+  // Read positions of the save before the last are read again from there:
+  // the tracking log goes back to that save with them.
+  if (m_previousInputs) {
+    const bool back = m_trackingLog->HasPreviousMarks();
+    m_trackingLog->RollBack(back);
+    const std::string inputs = StateFile("Default.Inputs");
+    ReportProblem(back ? "The tracking log was cut back to the previous generation of \"" + inputs +
+                             "\" to match the inputs' read positions: the lines after them are "
+                             "read again and written once"
+                       : "The tracking log could not be cut back to the previous generation of \"" +
+                             inputs +
+                             "\": the lines after the inputs' read positions are read again and "
+                             "may stand in it twice");
+  } else {
+    m_trackingLog->RollBack();
+  }
   // Likewise the alert e-mails that run sent are not sent again.
   if (const std::string error = m_mailedAlerts.Open(StateFile("Default.Mailed")); !error.empty())
     ReportProblem(error);

@@ -268,6 +268,8 @@ class TVexa : public TVarnex, public TVexaCommands {
   bool m_leaveEngineAtExit = false;
   bool m_lockBeforeLoading = false;
   bool m_loadActivity = true;
+  bool m_previousInputs =
+      false;  // the read positions came from Default.Inputs' previous generation
   bool m_finalised = false;
   std::string m_logonArguments;
 

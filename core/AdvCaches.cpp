@@ -95,6 +95,13 @@ void TAdvCacheAdapter::Flush() {
   m_readCache->Rewind();
 }
 
+void TAdvCacheAdapter::Discard() {
+  m_writeCache->m_size = 0;
+  m_writeCache->Rewind();
+  m_readCache->m_size = 0;
+  m_readCache->Rewind();
+}
+
 int64_t TAdvCacheAdapter::Readable() {
   const int64_t rest = Adapted("Readable").Readable();
   if (rest < 0) return -1;

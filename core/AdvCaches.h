@@ -47,6 +47,9 @@ class TAdvCacheAdapter : public TAdvStreamAdapter {
   // Commits pending writes, then empties both caches; bytes read ahead and not
   // yet handed over are dropped.
   virtual void Flush();
+  // Drops pending writes and the read-ahead without writing anything: after
+  // a failed write, what was waiting must not reach the stream later.
+  void Discard();
 
   uint32_t Capacity() const { return m_readCache->Capacity(); }
 

@@ -78,6 +78,8 @@ TMonitor::TMonitor()
   // Open or at the end of a batch, and the activity is reset where nothing
   // is using stored hits (HandleStoreRestart).
   m_hitIndex->SetOnRestart([this](const std::string& message) { m_storeRestart = message; });
+  // Pages lost to a failed write void nothing else: told as they are.
+  m_hitIndex->SetOnNotice([this](const std::string& message) { Report(message); });
   m_hosts->SetSources(m_userNames.Get(), m_siteNames.Get());
   m_context.HitStore = m_hitIndex.Get();
   m_context.Queue = m_alertQueue.Get();
@@ -148,11 +150,13 @@ void TMonitor::Open() {
   // matches it; otherwise created anew, and then nothing may refer to the
   // hits of before.
   m_storeRestart.clear();
-  const bool kept = m_hitIndex->Open(IndexFileName(), HitFileName(), [this] { LoadIndex(); });
-  if (!kept) {
-    Reset();
-    if (!m_storeRestart.empty()) Report(std::exchange(m_storeRestart, {}));
-  }
+  const THitIndicies::TOpened opened = m_hitIndex->Open(
+      IndexFileName(), HitFileName(), [this](const std::string& name) { LoadIndex(name); });
+  if (opened == THitIndicies::TOpened::Lost) Reset();
+  // The index of the save before the last: the numbers handed out since
+  // then are not in the store, and new hits will take them again.
+  if (opened == THitIndicies::TOpened::Previous) ForgetStoredHits(m_hitIndex->Capacity());
+  if (!m_storeRestart.empty()) Report(std::exchange(m_storeRestart, {}));
   // 4. The tables, in this order.
   m_hosts->Reindex();
   m_profiles->Rebuild();
@@ -226,11 +230,17 @@ void TMonitor::HandleStoreRestart() {
   Report(message);
 }
 
-void TMonitor::ForgetStoredHits() {
+void TMonitor::ForgetStoredHits(int32_t first) {
   ++m_activityChanges;
-  const auto forget = [](const TAdvNamedList& alerts) {
+  const auto forgetIn = [first](TAlert& alert) {
+    if (first <= 0)
+      alert.Hits().Clear();
+    else if (alert.Hits().Count() > 0 && alert.Hits().Max() >= first)
+      alert.Hits().RemoveRange(first, INT32_MAX);
+  };
+  const auto forget = [&](const TAdvNamedList& alerts) {
     for (int i = 0; i < alerts.Count(); ++i)
-      if (auto* alert = AdvCast<TAlert>(alerts.GetItem(i))) alert->Hits().Clear();
+      if (auto* alert = AdvCast<TAlert>(alerts.GetItem(i))) forgetIn(*alert);
   };
   m_users->ForEach([&](TAdvHashable* entry) {
     auto* user = static_cast<TUser*>(entry);
@@ -244,8 +254,8 @@ void TMonitor::ForgetStoredHits() {
   // unless the user has gone since.
   for (int i = 0; i < m_alertQueue->Count(); ++i)
     if (auto* item = AdvCast<TAlertQueueItem>(m_alertQueue->GetItem(i)))
-      if (TAlert* alert = item->Alert()) alert->Hits().Clear();
-  m_triggers->DropHitsPast(0);
+      if (TAlert* alert = item->Alert()) forgetIn(*alert);
+  m_triggers->DropHitsPast(first);
 }
 
 // ---------------------------------------------------------------------------
@@ -260,12 +270,13 @@ void TMonitor::Define(TAdvFiler& filer) {
   if (filer.IsReader()) m_indexRead = true;
 }
 
-void TMonitor::LoadIndex() {
+void TMonitor::LoadIndex(const std::string& fileName) {
+  const std::string name = fileName.empty() ? IndexFileName() : fileName;
   // The reader passes over a file that holds no object at all without a
   // word; such a file is as damaged as one that fails half-way.
   m_indexRead = false;
-  LoadFromFile(IndexFileName(), &TAdvXMLReader::ClassInfo);
-  if (!m_indexRead) Error("LoadIndex", "No hit index found in " + IndexFileName());
+  LoadFromFile(name, &TAdvXMLReader::ClassInfo);
+  if (!m_indexRead) Error("LoadIndex", "No hit index found in " + name);
 }
 
 void TMonitor::SaveIndex() {

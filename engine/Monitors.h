@@ -171,8 +171,9 @@ class TMonitor : public TAdvPersistent {
   // --- The state file of the index (XML).
   // Flushes the hit file and writes the index atomically.
   void SaveIndex();
-  // Reads the index; raises when the file is missing or damaged.
-  void LoadIndex();
+  // Reads the index from `fileName` (the index file when empty); raises when
+  // the file is missing or damaged.
+  void LoadIndex(const std::string& fileName = {});
 
   // --- Work.
   // One processing cycle (see the file comment); returns whether an enabled
@@ -281,13 +282,13 @@ class TMonitor : public TAdvPersistent {
   void PlaySound(const std::string& key);
   void Report(const std::string& message);
   // Acts on a restart of the hit store noted by its handler in a run (its
-  // size limit reached, a write that failed): tells the application, and
-  // every alert forgets the hits it listed, which are gone; the users,
-  // sessions and alerts themselves stay.
+  // size limit reached): tells the application, and every alert forgets the
+  // hits it listed, which are gone; the users, sessions and alerts
+  // themselves stay.
   void HandleStoreRestart();
-  // Empties the hit sets of every alert and the trigger state that holds
-  // hit numbers.
-  void ForgetStoredHits();
+  // Takes hit numbers from `first` on out of the hit sets of every alert and
+  // of the trigger state that holds hit numbers.
+  void ForgetStoredHits(int32_t first = 0);
 
   TEngineSettings m_ownSettings;
   TEngineSettings* m_settings;  // never null: m_ownSettings or the application's

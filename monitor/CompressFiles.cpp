@@ -53,6 +53,12 @@ void TCompressAdapter::Flush() {
   m_readIndex = 0;
 }
 
+void TCompressAdapter::Discard() {
+  m_writeCount = 0;
+  m_readCount = 0;
+  m_readIndex = 0;
+}
+
 void TCompressAdapter::ReadBlock() {
   TAdvStream& stream = Adapted("Read");
   // Nothing decoded stays valid once a new block is asked for, even if this
@@ -139,6 +145,13 @@ void TCompressFile::Close() {
 void TCompressFile::Flush() {
   m_compress->Flush();
   m_cache->Flush();
+}
+
+void TCompressFile::CutBack(int64_t size) {
+  m_compress->Discard();
+  m_cache->Discard();
+  m_file->SetSize(size);
+  m_file->SetPosition(size);
 }
 
 void TCompressFile::Read(void* buffer, uint32_t count) {

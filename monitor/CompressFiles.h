@@ -51,6 +51,8 @@ class TCompressAdapter : public TAdvStreamAdapter {
 
   // Writes the pending bytes as a block, then drops what was decoded ahead.
   virtual void Flush();
+  // Drops the pending bytes and what was decoded ahead, writing nothing.
+  void Discard();
 
   // Takes over the caller's reference.
   void SetCompression(TCompression* compression);
@@ -104,6 +106,10 @@ class TCompressFile : public TAdvAccessStream {
 
   // Writes pending bytes to the file and drops what was read ahead.
   void Flush();
+  // After a failed write: drops every pending byte unwritten, then cuts the
+  // file back to `size` and goes there, so the next write starts at a block
+  // boundary where the file's good content ends. Raises the file's error.
+  void CutBack(int64_t size);
 
  protected:
   ~TCompressFile() override;

@@ -12,8 +12,10 @@
 #include "core/AdvFactories.h"
 #include "core/AdvFilers.h"
 #include "core/AdvFiles.h"
+#include "core/AdvPaths.h"
 #include "monitor/HitLists.h"
 #include "monitor/Hits.h"
+#include "platform/Files.h"
 
 ADV_CLASS_IMPL(TIndicies, TAdvPersistent)
 ADV_CLASS_IMPL(THitIndicies, TIndicies)
@@ -21,25 +23,35 @@ ADV_CLASS_IMPL(THitIndicies, TIndicies)
 // The store's writer thread. It takes jobs in order: a job that opens a page
 // first notes the file's position (where the page starts), then its bytes
 // go through the compressing file, which is flushed to a block boundary
-// after every job, as the store's pages require. The thread holds its own
-// reference to the file and touches nothing else; the store hands it jobs
-// only between Syncs and touches the file only after one.
+// after every job, as the store's pages require. A page is written whole or
+// lost whole: when one of its jobs fails, the file is cut back to the page's
+// start and the page's later jobs are passed over; the next page starts
+// there again. The thread holds its own reference to the file and touches
+// nothing else; the store hands it jobs only between Syncs and touches the
+// file only after one.
 class TIndicies::TPageWriter {
  public:
   struct TJob {
     std::vector<uint8_t> Bytes;
     bool StartsPage = false;
   };
+  struct TPage {
+    int64_t Start = -1;
+    bool Lost = false;
+  };
   struct TResult {
-    std::vector<int64_t> Starts;  // of the jobs that opened pages, in order
-    int64_t End = 0;              // the file's position after the last job
-    std::string Failure;          // the first error, if a job failed
+    std::vector<TPage> Pages;   // the pages opened since the last Drain, in order
+    bool OpenPageLost = false;  // the page open at the last Drain was lost since
+    bool Written = false;       // some job was written whole
+    int64_t End = 0;            // the file's position after the last job
+    std::string Failure;        // the first error, if a job failed
   };
 
   // Jobs queued at most: enough to keep the thread busy, little memory.
   static constexpr size_t kMaxQueued = 8;
 
-  explicit TPageWriter(TCompressFile* file) : m_file(TAdvRef<TCompressFile>::Share(file)) {}
+  TPageWriter(TCompressFile* file, int64_t end)
+      : m_file(TAdvRef<TCompressFile>::Share(file)), m_doneEnd(end), m_end(end), m_pageStart(end) {}
 
   ~TPageWriter() {
     {
@@ -59,26 +71,48 @@ class TIndicies::TPageWriter {
     m_work.notify_one();
   }
 
-  // Waits until every job submitted is written.
+  // Waits until every job submitted is written (or lost).
   TResult Drain() {
     std::unique_lock lock(m_lock);
     m_idle.wait(lock, [&] { return m_written == m_queued; });
     TResult result = std::move(m_result);
     m_result = TResult{};
-    result.End = m_end;
+    result.End = m_doneEnd;
     return result;
   }
 
-  // The work of one job. The page's position and the flush to a block
-  // boundary at its end are the thread's part (a flush is what the store's
-  // pages need, and the next page's position would force it anyway).
-  static int64_t Write(TCompressFile& file, const TJob& job, int64_t* start) {
-    if (job.StartsPage) *start = file.GetPosition();
-    if (!job.Bytes.empty()) file.Write(job.Bytes.data(), uint32_t(job.Bytes.size()));
-    return file.GetPosition();
+ private:
+  // The work of one job, on the thread; false when the job's page is lost.
+  // The state it keeps (where the current page began, whether it is lost)
+  // is the thread's alone.
+  bool Write(const TJob& job, std::string& failure) {
+    TCompressFile& file = *m_file;
+    if (job.StartsPage) {
+      m_pageLost = false;
+      m_pageStart = m_end;
+    }
+    if (m_pageLost) return false;
+    try {
+      if (job.StartsPage) m_pageStart = file.GetPosition();
+      if (!job.Bytes.empty()) file.Write(job.Bytes.data(), uint32_t(job.Bytes.size()));
+      m_end = file.GetPosition();
+      return true;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      // Nothing leaves the thread's top function.
+      failure = "unknown error";
+    }
+    m_pageLost = true;
+    try {
+      file.CutBack(m_pageStart);
+      m_end = m_pageStart;
+    } catch (...) {
+      // The bytes stay, unlisted; the next page starts after them.
+    }
+    return false;
   }
 
- private:
   void Run() {
     std::unique_lock lock(m_lock);
     for (;;) {
@@ -87,27 +121,21 @@ class TIndicies::TPageWriter {
       TJob job = std::move(m_jobs.front());
       m_jobs.pop_front();
       m_room.notify_one();
-      const bool failedBefore = !m_result.Failure.empty();
       lock.unlock();
-      int64_t start = -1;
-      int64_t end = -1;
       std::string failure;
-      // After a failure the rest of the batch is not written: the store
-      // starts afresh at the next Sync.
-      if (!failedBefore) {
-        try {
-          end = Write(*m_file, job, &start);
-        } catch (const std::exception& e) {
-          failure = e.what();
-        } catch (...) {
-          // Nothing leaves the thread's top function.
-          failure = "unknown error";
-        }
-      }
+      const bool written = Write(job, failure);
+      const int64_t start = m_pageStart;
       lock.lock();
-      if (job.StartsPage) m_result.Starts.push_back(start);
-      if (!failure.empty() && m_result.Failure.empty()) m_result.Failure = failure;
-      if (end >= 0) m_end = end;
+      if (job.StartsPage) m_result.Pages.push_back({start, false});
+      if (!written && !failure.empty()) {
+        if (!m_result.Pages.empty())
+          m_result.Pages.back().Lost = true;
+        else
+          m_result.OpenPageLost = true;
+        if (m_result.Failure.empty()) m_result.Failure = failure;
+      }
+      if (written) m_result.Written = true;
+      m_doneEnd = m_end;
       if (++m_written == m_queued) m_idle.notify_all();
     }
   }
@@ -121,7 +149,10 @@ class TIndicies::TPageWriter {
   uint64_t m_queued = 0;
   uint64_t m_written = 0;
   TResult m_result;
-  int64_t m_end = 0;
+  int64_t m_doneEnd;        // m_end as of the last job done, for Drain
+  int64_t m_end;            // where the file's good content ends (the thread's)
+  int64_t m_pageStart;      // where the page being written began (the thread's)
+  bool m_pageLost = false;  // its page failed: its later jobs are passed over (the thread's)
   bool m_stop = false;
   std::thread m_thread;  // started with the first job
 };
@@ -129,6 +160,7 @@ class TIndicies::TPageWriter {
 TIndicies::TIndicies(TAdvClass recordClass)
     : m_recordClass(recordClass),
       m_pages(new TAdvIntegers()),
+      m_missing(new TAdvIntegers()),
       m_writer(new TAdvBinaryWriter()),
       m_reader(new TAdvBinaryReader()),
       m_staging(new TAdvCollectingStream()) {
@@ -169,29 +201,19 @@ void TIndicies::SubmitStaged() {
   TPageWriter::TJob job;
   job.Bytes.swap(staged);
   job.StartsPage = std::exchange(m_stagedStartsPage, false);
+  // Made at the first job, where the file's end is exactly known (nothing
+  // was pending); it keeps track of it from then on.
+  if (!m_pageWriter) m_pageWriter = std::make_unique<TPageWriter>(m_file, m_boundEnd);
   // Upper bound of what the bytes take in the file: stored blocks are at
   // most their raw size, plus a header each.
   m_boundEnd += int64_t(job.Bytes.size()) +
                 64 * (int64_t(job.Bytes.size()) / TCompressAdapter::kBlockSize + 2);
-  if (m_inBatch) {
-    if (!m_pageWriter) m_pageWriter = std::make_unique<TPageWriter>(m_file);
-    const size_t last = job.Bytes.size();
-    m_pageWriter->Submit(std::move(job));
-    ++m_submitted;
-    // The next page takes about as much: one allocation instead of a run of
-    // growing copies.
-    staged.reserve(last);
-    return;
-  }
-  // Outside a batch the caller waits anyway: write here, straight through.
-  // Nothing is queued then (every Add outside a batch ends with a Sync).
-  if (job.StartsPage) {
-    m_pages->Add(int32_t(m_file->GetPosition()));
-    if (m_pendingPages > 0) --m_pendingPages;
-  }
-  if (!job.Bytes.empty()) m_file->Write(job.Bytes.data(), uint32_t(job.Bytes.size()));
-  job.Bytes.clear();
-  staged.swap(job.Bytes);
+  const size_t last = job.Bytes.size();
+  m_pageWriter->Submit(std::move(job));
+  ++m_submitted;
+  // The next page takes about as much: one allocation instead of a run of
+  // growing copies.
+  staged.reserve(last);
 }
 
 void TIndicies::Sync() {
@@ -201,23 +223,64 @@ void TIndicies::Sync() {
   TPageWriter::TResult result = m_pageWriter->Drain();
   m_submitted = 0;
   m_pendingPages = 0;
-  if (!result.Failure.empty()) {
-    // Pages the writer lost leave indices that point at nothing: every index
-    // handed out goes, as when the store reaches its limits.
-    m_pages->Clear();
-    m_capacity = 0;
-    Restart("The hit store in \"" + m_file->FileName() + "\" could not be written (" +
-            result.Failure + ") and was started afresh; alerts from before lose their hits.");
-    if (!m_inBatch) Announce();
-    return;
-  }
-  for (const int64_t start : result.Starts) m_pages->Add(int32_t(start));
   m_boundEnd = result.End;
+  // A page lost after its start was taken in (a read in the middle of the
+  // batch synced it) gives its offset back: it is the last one listed.
+  if (result.OpenPageLost && m_pages->Count() > 0) {
+    const int32_t page = PageCount() - 1;
+    m_pages->DeleteByIndex(m_pages->Count() - 1);
+    m_missing->Add(page);
+    if (m_loadedPage == page) ForgetPage();
+  }
+  for (const TPageWriter::TPage& page : result.Pages) {
+    if (page.Lost)
+      m_missing->Add(PageCount());
+    else
+      m_pages->Add(int32_t(page.Start));
+  }
+  if (!result.Failure.empty() && !m_losing) {
+    m_notice = "The hit store in \"" + m_file->FileName() + "\" could not be written (" +
+               result.Failure +
+               "); the hits of the alerts raised until it can be written again are lost, the "
+               "hits stored before are kept.";
+    if (!m_inBatch) Announce();
+  }
+  const bool lastLost = result.OpenPageLost || (!result.Pages.empty() && result.Pages.back().Lost);
+  if (!result.Failure.empty() || lastLost)
+    m_losing = true;
+  else if (result.Written)
+    m_losing = false;
 }
 
 int32_t TIndicies::PageOffset(int32_t page) {
   Sync();
-  return m_pages->GetItem(page);
+  const int32_t slot = StoredSlot(page);
+  return slot < 0 ? -1 : m_pages->GetItem(slot);
+}
+
+int32_t TIndicies::MissingPageCount() {
+  Sync();
+  return m_missing->Count();
+}
+
+int32_t TIndicies::StoredSlot(int32_t page) const {
+  // The missing pages ascend: the first not below `page` tells whether it
+  // is one of them, and how many come before it.
+  int32_t low = 0, high = m_missing->Count();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (m_missing->GetItem(middle) < page)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low < m_missing->Count() && m_missing->GetItem(low) == page) return -1;
+  return page - low;
+}
+
+bool TIndicies::Missing(int32_t index) {
+  if (Pending()) Sync();
+  return index >= 0 && index < m_capacity && StoredSlot(index / kPageSize) < 0;
 }
 
 void TIndicies::Check(std::string_view operation) const {
@@ -234,12 +297,18 @@ bool TIndicies::OpenFile(const std::string& fileName, bool indexLoaded) {
   Sync();
   m_file->SetFileName(fileName);
   m_file->Open(indexLoaded ? TCompressFileMode::OpenOrCreate : TCompressFileMode::CreateNew);
+  // The writer's idea of where the file ends goes with the file it had.
+  m_pageWriter.reset();
+  m_losing = false;
   m_atEnd = false;
   ForgetPage();
   m_fill = kPageSize;
+  m_boundEnd = m_file->GetSize();
   if (!indexLoaded) {
     m_capacity = 0;
     m_pages->Clear();
+    m_missing->Clear();
+    ForgetIndexFiles();
     return false;
   }
   // The index may list pages the file no longer holds (a file replaced or cut
@@ -257,26 +326,52 @@ bool TIndicies::OpenFile(const std::string& fileName, bool indexLoaded) {
   return true;
 }
 
-bool TIndicies::Open(const std::string& indexFileName, const std::string& hitFileName,
-                     const std::function<void()>& loadIndex) {
-  std::string problem;
-  try {
-    loadIndex();
-  } catch (const EAdvanced& e) {
-    problem = e.what();
-  }
-  if (problem.empty()) return OpenFile(hitFileName, true);
+TIndicies::TOpened TIndicies::Open(
+    const std::string& indexFileName, const std::string& hitFileName,
+    const std::function<void(const std::string& fileName)>& loadIndex) {
+  m_indexFileName.clear();
+  Check("Open");
   // The hit file first: when another instance holds it, this one stops here
-  // and leaves the index where it is.
-  OpenFile(hitFileName, false);
-  const std::string bad = AdvKeepFileAsBad(indexFileName);
-  if (!bad.empty()) {
-    m_restartMessage = "The hit index \"" + indexFileName + "\" could not be read (" + problem +
-                       ") and was kept as \"" + bad +
-                       "\"; the stored hits were discarded and alerts from before lose their hits.";
-    Announce();
+  // and leaves the index files alone.
+  Sync();
+  m_file->SetFileName(hitFileName);
+  m_file->Open(TCompressFileMode::OpenOrCreate);
+  const auto load = [&](const std::string& name) -> std::string {
+    if (!FileExists(name)) return {};
+    try {
+      loadIndex(name);
+      return {};
+    } catch (const EAdvanced& e) {
+      const std::string bad = AdvKeepFileAsBad(name);
+      return "The hit index \"" + name + "\" could not be read (" + e.what() + ")" +
+             (bad.empty() ? std::string() : " and was kept as \"" + bad + "\"");
+    }
+  };
+  if (!FileExists(indexFileName)) {
+    // A first start, or a store never saved: nothing refers to stored hits.
+    m_indexFileName = indexFileName;
+    OpenFile(hitFileName, false);
+    return TOpened::Lost;
   }
-  return false;
+  const TAdvGenerationLoad loaded = AdvLoadGenerations(
+      indexFileName, load,
+      "the hits stored since then are missing from their alerts, the hits stored before are kept");
+  m_indexFileName = indexFileName;
+  if (loaded.Problem.empty()) return OpenFile(hitFileName, true) ? TOpened::Kept : TOpened::Lost;
+  if (loaded.Previous) {
+    // Hits stored after that generation lie in the file past the pages it
+    // lists; new pages go after them, so no index names two hits.
+    if (!OpenFile(hitFileName, true)) return TOpened::Lost;
+    m_restartMessage = loaded.Problem;
+    Announce();
+    return TOpened::Previous;
+  }
+  OpenFile(hitFileName, false);
+  m_restartMessage = loaded.Problem +
+                     "; the stored hits were discarded and alerts from before "
+                     "lose their hits.";
+  Announce();
+  return TOpened::Lost;
 }
 
 void TIndicies::CloseFile() {
@@ -301,14 +396,28 @@ void TIndicies::Clear() {
   Sync();
   m_staging->Bytes().clear();
   m_stagedStartsPage = false;
+  // The writer's idea of where the file ends goes with the file.
+  m_pageWriter.reset();
   m_pages->Clear();
+  m_missing->Clear();
+  m_losing = false;
   m_capacity = 0;
+  ForgetIndexFiles();
   ForgetPage();
   m_fill = kPageSize;
   m_file->SetSize(0);
   m_file->SetPosition(0);
   m_atEnd = true;
   m_boundEnd = 0;
+}
+
+void TIndicies::ForgetIndexFiles() {
+  // The saved index and its previous generation describe a file that is no
+  // longer there: read after a crash, or standing in for a damaged index,
+  // they would name other hits than the ones their alerts took.
+  if (m_indexFileName.empty()) return;
+  platform::FileDelete(m_indexFileName);
+  platform::FileDelete(TAdvAtomicFile::PreviousNameFor(m_indexFileName));
 }
 
 void TIndicies::SeekToEnd() {
@@ -355,9 +464,12 @@ void TIndicies::Restart(const std::string& message) {
 }
 
 void TIndicies::Announce() {
+  if (!m_notice.empty()) {
+    const std::string notice = std::exchange(m_notice, {});
+    if (m_onNotice) m_onNotice(notice);
+  }
   if (m_restartMessage.empty()) return;
-  const std::string message = std::move(m_restartMessage);
-  m_restartMessage.clear();
+  const std::string message = std::exchange(m_restartMessage, {});
   if (m_onRestart) m_onRestart(message);
 }
 
@@ -388,13 +500,10 @@ void TIndicies::StartPage() {
   // near the limit the exact end decides.
   if (Pending() && m_boundEnd > m_maxFileSize - kPageReserve) Sync();
   if (AtLimit()) RestartAtLimit();
-  if (Pending()) {
-    // The writer tells where this page starts once it gets there.
-    ++m_pendingPages;
-    m_stagedStartsPage = true;
-  } else {
-    m_pages->Add(int32_t(m_file->GetPosition()));
-  }
+  // The writer tells where this page starts once it gets there, or that it
+  // was lost.
+  ++m_pendingPages;
+  m_stagedStartsPage = true;
   m_fill = 0;
 }
 
@@ -418,25 +527,27 @@ TAdvPersistent* TIndicies::Blank() {
   return m_blank.Get();
 }
 
-void TIndicies::LoadPage(int32_t page) {
-  if (page == m_loadedPage) return;
+bool TIndicies::LoadPage(int32_t page) {
+  if (page == m_loadedPage) return true;
   Check("Get");
   ForgetPage();
   Sync();
-  if (page >= m_pages->Count()) Error("Get", "No page " + std::to_string(page) + " in the store");
+  if (page >= PageCount()) Error("Get", "No page " + std::to_string(page) + " in the store");
+  const int32_t slot = StoredSlot(page);
+  if (slot < 0) return false;
   // The page being written holds only m_fill records so far; its other slots
   // are blank until the batch pads them.
-  const bool open = m_fill < kPageSize && page == m_pages->Count() - 1;
+  const bool open = m_fill < kPageSize && page == PageCount() - 1;
   const int32_t stored = open ? m_fill : kPageSize;
   m_atEnd = false;
-  m_file->SetPosition(m_pages->GetItem(page));
+  m_file->SetPosition(m_pages->GetItem(slot));
   // The records of a page are made on the first read: an engine that only
   // writes (a backlog read without reports or e-mails) never needs them.
   if (!m_pool) m_pool = TAdvRef<TAdvPool>(new TAdvPool(m_recordClass, kPageSize));
   TAdvRef<TAdvObject> blank;
-  for (int32_t slot = 0; slot < kPageSize; ++slot) {
-    auto* record = m_pool->GetAs<TAdvPersistent>(slot);
-    if (slot < stored) {
+  for (int32_t i = 0; i < kPageSize; ++i) {
+    auto* record = m_pool->GetAs<TAdvPersistent>(i);
+    if (i < stored) {
       record->Define(*m_reader);
     } else {
       if (!blank) blank.Reset(m_recordClass->Create());
@@ -444,30 +555,29 @@ void TIndicies::LoadPage(int32_t page) {
     }
   }
   m_loadedPage = page;
+  return true;
 }
 
 TAdvPersistent* TIndicies::Get(int32_t index) {
-  // A failed write found here voids every index.
+  // A failed write found here marks its page missing.
   if (Pending()) Sync();
   if (index < 0 || index >= m_capacity) return Blank();
-  LoadPage(index / kPageSize);
+  if (!LoadPage(index / kPageSize)) return nullptr;
   return m_pool->GetAs<TAdvPersistent>(index % kPageSize);
 }
 
 void TIndicies::First() {
   Sync();
   m_walkPage = 0;
-  m_walkSlot = m_pages->Count() > 0 ? 0 : kPageSize;
-  if (m_walkSlot == 0) LoadPage(0);
+  m_walkSlot = PageCount() > 0 ? 0 : kPageSize;
 }
 
 void TIndicies::Next() {
   if (AtEnd()) return;
   if (++m_walkSlot < kPageSize) return;
-  if (m_walkPage + 1 < m_pages->Count()) {
+  if (m_walkPage + 1 < PageCount()) {
     ++m_walkPage;
     m_walkSlot = 0;
-    LoadPage(m_walkPage);
   }
 }
 
@@ -482,20 +592,36 @@ void TIndicies::Define(TAdvFiler& filer) {
   TAdvPersistent::Define(filer);
   filer.Field("Capacity").DefineInteger(m_capacity);
   filer.Field("Pages").DefineObjectRef(m_pages);
+  // Only an index with holes has "Missing" (see the file comment).
+  if (filer.IsReader()) {
+    m_missing.Reset(new TAdvIntegers());
+    if (filer.Peek() == TAdvFilerKind::Object) filer.Field("Missing").DefineObjectRef(m_missing);
+  } else if (m_missing->Count() > 0) {
+    filer.Field("Missing").DefineObjectRef(m_missing);
+  }
   if (!filer.IsReader()) return;
   ForgetPage();
   m_fill = kPageSize;
   m_atEnd = false;
+  m_losing = false;
   if (!m_pages) m_pages.Reset(new TAdvIntegers());
+  if (!m_missing) m_missing.Reset(new TAdvIntegers());
   const int32_t count = m_pages->Count();
-  bool sound = m_capacity >= 0 && int64_t(m_capacity) == int64_t(count) * kPageSize;
+  const int32_t missing = m_missing->Count();
+  bool sound = m_capacity >= 0 && int64_t(m_capacity) == (int64_t(count) + missing) * kPageSize;
   for (int32_t page = 0; sound && page < count; ++page) {
     const int32_t offset = m_pages->GetItem(page);
     sound = offset >= 0 && (page == 0 || offset > m_pages->GetItem(page - 1));
   }
+  for (int32_t i = 0; sound && i < missing; ++i) {
+    const int32_t page = m_missing->GetItem(i);
+    sound = page >= 0 && int64_t(page) < int64_t(count) + missing &&
+            (i == 0 || page > m_missing->GetItem(i - 1));
+  }
   if (!sound) {
     m_capacity = 0;
     m_pages->Clear();
+    m_missing->Clear();
     Error("Define", "Damaged hit index: the page list does not match the capacity");
   }
 }
@@ -507,6 +633,7 @@ void TIndicies::Assign(const TAdvObject& source) {
   Sync();
   m_capacity = other.m_capacity;
   m_pages->Assign(*other.m_pages);
+  m_missing->Assign(*other.m_missing);
   ForgetPage();
   m_fill = kPageSize;
   m_atEnd = false;

@@ -693,9 +693,12 @@ void TMonitorFolder::ResolveAddresses(THit& hit) {
 }
 
 bool TMonitorFolder::SkipBadRecord(TFile& file, const std::exception& error) {
-  // The record ends at the first line end from Index; it is skipped only
-  // when more data follows it, since a record still being written looks bad
-  // until its line is complete.
+  // The record ends at the first line end from Index. A record without one
+  // may still be being written (it looks bad until its line is complete),
+  // so it waits; a complete one is skipped even as the file's last line,
+  // else every pass would read it again and the lines appended after it
+  // would never be reached. A record longer than the issue's limit counts
+  // as ended at the limit once more data follows the cut.
   const int64_t start = file.Index();
   int64_t lineEnd = -1, scanned = 0;
   bool carriageReturn = false;
@@ -705,8 +708,11 @@ bool TMonitorFolder::SkipBadRecord(TFile& file, const std::exception& error) {
   } catch (const std::exception&) {
     return false;
   }
-  if (lineEnd < 0 && scanned >= kIssueTextLimit) lineEnd = start + kIssueTextLimit - 1;
-  if (lineEnd < 0 || lineEnd + 1 >= file.Count()) return false;
+  if (lineEnd < 0) {
+    if (scanned < kIssueTextLimit) return false;
+    lineEnd = start + kIssueTextLimit - 1;
+    if (lineEnd + 1 >= file.Count()) return false;
+  }
   uint8_t style = kIssueFormat;
   std::string message;
   ClassifyError(error, style, message);

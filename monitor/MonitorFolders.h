@@ -297,8 +297,8 @@ class TMonitorFolder : public TAdvPersistent {
   int64_t ReadContainer(TContainer& container, double boundary);
   int64_t ReadFile(TFile& file);
   void ReadRecords(TFile& file, TFormat& format);
-  // Ignore set: skips the bad record at Index when data follows it; whether
-  // it did.
+  // Ignore set: skips the bad record at Index once its line is complete;
+  // whether it did.
   bool SkipBadRecord(TFile& file, const std::exception& error);
   // Resets offsets of the file's issues that lie outside the file.
   static void CheckIssueOffsets(TFile& file);

@@ -219,6 +219,41 @@ TEST_F(TrackingLogTest, LinesWrittenSinceTheLastCommitAreTakenBackAfterACrash) {
   EXPECT_EQ(Lines(DayFile("2009-01-31")).size(), 2u);
 }
 
+// When the read positions come from the save before the last (the last one
+// was damaged), the lines since that save are read again: the roll-back goes
+// back to it with the marks' previous generation, and no earlier.
+TEST_F(TrackingLogTest, ARollBackToThePreviousSaveTakesBackTheLinesSinceIt) {
+  const std::string marks = vexatest::MakeTempFolder("marks") + "/Default.Tracking";
+  THitSpec saved, between, after;
+  between.Initiated = EncodeDateTime(2009, 1, 31, 11, 0, 0, 0);
+  after.Initiated = EncodeDateTime(2009, 2, 1, 9, 0, 0, 0);
+  m_log->SetMarksFile(marks);
+  m_log->WriteHit(*MakeHit(saved));
+  m_log->Flush();
+  m_log->CommitMarks();  // the save the positions will come from
+  const std::string atPrevious = File(DayFile("2009-01-31"));
+  m_log->WriteHit(*MakeHit(between));
+  m_log->Flush();
+  m_log->CommitMarks();  // the save that will be found damaged
+  EXPECT_TRUE(m_log->HasPreviousMarks());
+  m_log->WriteHit(*MakeHit(after));
+  m_log->Flush();
+  m_log = nullptr;  // the crash
+
+  auto restarted = AdvNew<TTrackingLog>();
+  restarted->SetSettings(m_settings.get());
+  restarted->SetMarksFile(marks);
+  ASSERT_TRUE(restarted->HasPreviousMarks());
+  EXPECT_EQ(restarted->RollBack(true), 2);
+  EXPECT_EQ(File(DayFile("2009-01-31")), atPrevious);
+  EXPECT_EQ(Files(), std::vector<std::string>{DayFile("2009-01-31")});
+  EXPECT_FALSE(restarted->HasPreviousMarks());
+  for (const THitSpec* spec : {&between, &after}) restarted->WriteHit(*MakeHit(*spec));
+  restarted->Flush();
+  EXPECT_EQ(Lines(DayFile("2009-01-31")).size(), 2u);
+  EXPECT_EQ(Lines(DayFile("2009-02-01")).size(), 1u);
+}
+
 // A full disk can refuse the marks file its first block while the log's
 // last block still takes a few lines: those lines must not be written, or
 // the crash's roll-back (which has no mark for them) leaves them, and the
@@ -409,6 +444,8 @@ TEST_F(TrackingLogTest, UnopenableFileDropsLinesAndRecoversLater) {
 // the process's file size) is cut back to its last whole line, the loss is
 // told once, and the lines written once there is room follow a whole line.
 TEST_F(TrackingLogTest, AFullDiskLeavesWholeLinesOnly) {
+  platform::TManualClock clock(UtcFromLocalDateTime(EncodeDateTime(2009, 1, 31, 12, 0, 0)), 5000);
+  platform::SetCurrentClock(&clock);
   std::vector<std::string> errors;
   m_log->SetOnError([&](const std::string& message) { errors.push_back(message); });
   const std::string name = DayFile("2009-01-31");
@@ -436,6 +473,23 @@ TEST_F(TrackingLogTest, AFullDiskLeavesWholeLinesOnly) {
   m_log->Flush();
   EXPECT_EQ(Lines(name).size(), 2u);
   EXPECT_EQ(File(name).substr(0, whole.size()), whole);
+
+  // A new day's file that takes only part of its directives starts again
+  // with them whole.
+  THitSpec nextDay;
+  nextDay.Initiated = EncodeDateTime(2009, 2, 1, 9, 0, 0, 0);
+  limited.rlim_cur = 20;
+  std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  m_log->WriteHit(*MakeHit(nextDay));
+  m_log->Flush();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  clock.Advance(TTrackingLog::kRetryInterval);
+  m_log->WriteHit(*MakeHit(nextDay));
+  m_log->Flush();
+  EXPECT_EQ(File(DayFile("2009-02-01")).find(kDirectives), 0u);
+  EXPECT_EQ(Lines(DayFile("2009-02-01")).size(), 1u);
 }
 
 TEST_F(TrackingLogTest, KeepsFilesOpenWhileUsedAndClosesIdleOnesAtFlush) {

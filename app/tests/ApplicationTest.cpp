@@ -318,6 +318,44 @@ TEST_F(ApplicationTest, AFlippedByteCostsOnlyWhatChangedSinceTheSaveBefore) {
   app->Finalise();
 }
 
+// Read positions from the save before the last are read again from there:
+// the tracking log goes back to that save with them, and a damaged hit
+// index gives way to its own previous generation; both are told.
+TEST_F(ApplicationTest, TheSaveBeforeTakesTheTrackingLogAndTheHitIndexBackWithIt) {
+  const std::string inputs = m_home.StateFolder() + "Default.Inputs";
+  const std::string index = m_home.StateFolder() + "Default.Index";
+  {
+    TRecordingWindows windows;
+    TAdvRef<TVexa> app = MakeApp(windows);
+    ASSERT_TRUE(app->Initialise());
+    TAdvRef<TMonitorFolder> input = AdvNew<TMonitorFolder>();
+    input->SetFolder(new TFolder(m_home.Root + "/logs"));
+    input->SetEnabled(false);
+    app->Monitor().Inputs().Add(input.Detach());
+    for (int generation = 0; generation < 2; ++generation) app->SaveState();
+    app->Finalise();
+  }
+  for (const std::string& name : {inputs, index}) {
+    ASSERT_TRUE(FileExists(name + ".previous")) << name;
+    std::string bytes = ReadFileText(name);
+    bytes[0] = char(bytes[0] ^ 0x40);
+    WriteFileText(name, bytes);
+  }
+  TRecordingWindows windows;
+  TAdvRef<TVexa> app = MakeApp(windows);
+  ASSERT_TRUE(app->Initialise());
+  const auto told = [&](const std::string& text) {
+    for (const std::string& error : windows.Errors)
+      if (error.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(told("The tracking log was cut back to the previous generation of \"" + inputs +
+                   "\" to match the inputs' read positions"));
+  EXPECT_TRUE(told("the previous generation of \"" + index + "\" saved "));
+  EXPECT_TRUE(FileExists(index + ".bad"));
+  app->Finalise();
+}
+
 TEST_F(ApplicationTest, SettingsAndFolderTableSurviveARestart) {
   {
     TRecordingWindows windows;

@@ -2,8 +2,10 @@
 // the per-input budget, enrichment, filters, how triggers make and announce
 // alerts, the purge at midnight, the issue list and failing hits.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -807,6 +809,75 @@ TEST_F(MonitorTest, AFullHitStoreCostsTheAlertsTheirHitsAndNothingElse) {
   alert->Hits().ForEachNumber([&](int32_t n) { numbers.push_back(n); });
   ASSERT_EQ(numbers.size(), 1u);
   EXPECT_EQ(m_monitor->HitIndex().GetHit(numbers[0])->Resource(), "/2");
+}
+
+// A damaged index gives way to its previous generation: the hits it lists
+// stay with their alerts, the numbers handed out after it leave theirs (new
+// hits take them again), and the activity stays. A write the disk refuses
+// costs only the hits of its pages, told once.
+TEST_F(MonitorTest, ADamagedIndexFallsBackAndAFailedWriteLosesOnlyItsHits) {
+  AddSiteTrigger("Bad", {"bad.example.com"});
+  TMonitorFolder& input = AddInput("in");
+  const int64_t t = UtcMs(2024, 3, 5, 9, 0, 0);
+  const auto feed = [&](int second, const char* path, const char* user) {
+    Feed(input, {SquidLine(t + second * 1000, "10.0.0.1", "TCP_MISS/200", 10,
+                           std::string("http://bad.example.com/") + path, user)});
+    Drain();
+  };
+  const auto hitsOf = [&](const char* user) {
+    std::vector<std::string> paths;
+    TAlert* alert = UserAlert(*m_monitor, user, 0);
+    EXPECT_NE(alert, nullptr) << user;
+    if (alert)
+      alert->Hits().ForEachNumber([&](int32_t n) {
+        const TVexaHit* hit = m_monitor->HitIndex().GetHit(n);
+        paths.push_back(hit ? std::string(hit->Resource()) : "missing");
+      });
+    return paths;
+  };
+  feed(0, "a", "anna");
+  m_monitor->SaveIndex();
+  feed(1, "b", "bob");
+  m_monitor->SaveIndex();
+  m_monitor->Close();
+  std::ofstream(m_monitor->IndexFileName(), std::ios::binary | std::ios::trunc) << "<damaged";
+  m_monitor->Open();
+  m_monitor->Inputs().StopAll();  // the passes stay the test's own
+  ASSERT_EQ(m_errors.size(), 1u);
+  EXPECT_NE(m_errors[0].find("previous generation"), std::string::npos) << m_errors[0];
+  EXPECT_EQ(m_monitor->Users().Count(), 2);
+  EXPECT_EQ(hitsOf("anna"), (std::vector<std::string>{"/a"}));
+  EXPECT_TRUE(hitsOf("bob").empty());
+  feed(2, "c", "carol");
+  EXPECT_EQ(hitsOf("carol"), (std::vector<std::string>{"/c"}));
+  EXPECT_TRUE(hitsOf("bob").empty());
+
+  // The disk refuses the next pages: carol's new hits are missing, told once.
+  // (The limit holds for the test's own writes too: the lines are written
+  // before it.)
+  const auto size = std::filesystem::file_size(m_monitor->HitFileName());
+  const auto refused = [&](int second, const char* path) {
+    Feed(input, {SquidLine(t + second * 1000, "10.0.0.1", "TCP_MISS/200", 10,
+                           std::string("http://bad.example.com/") + path, "carol")});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = size + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Drain();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+  };
+  refused(3, "d");
+  refused(4, "e");
+  EXPECT_EQ(std::filesystem::file_size(m_monitor->HitFileName()), size);
+  ASSERT_EQ(m_errors.size(), 2u);
+  EXPECT_NE(m_errors[1].find("could not be written"), std::string::npos) << m_errors[1];
+  EXPECT_EQ(hitsOf("carol"), (std::vector<std::string>{"/c", "missing", "missing"}));
+  feed(5, "f", "carol");
+  EXPECT_EQ(hitsOf("carol"), (std::vector<std::string>{"/c", "missing", "missing", "/f"}));
+  EXPECT_EQ(m_errors.size(), 2u);
 }
 
 // The index goes to Default.Index and back: stored hits survive a restart.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -322,48 +326,71 @@ TEST_F(HitStore, ADamagedPageRaisesAndCostsNothingElse) {
 }
 
 TEST_F(HitStore, OpenKeepsHitsOnlyWithAReadableIndexAndSetsADamagedOneAside) {
+  using TOpened = TIndicies::TOpened;
   Cycle(0, 3);
   const std::string index = SavedIndex();
+  Cycle(3, 4);
+  SavedIndex();  // the first save is its previous generation now
   m_store->CloseFile();
 
   struct Opened {
-    bool kept;
+    TOpened how;
     std::vector<std::string> messages;
     int32_t capacity;
   };
   auto open = [&](const std::string& indexName) {
     auto store = AdvNew<THitIndicies>();
     auto file = AdvNew<TCompressFile>();
-    Opened result{false, {}, 0};
+    Opened result{TOpened::Lost, {}, 0};
     store->SetOnRestart([&](const std::string& m) { result.messages.push_back(m); });
     store->AttachFile(file.Get());
-    result.kept = store->Open(indexName, m_name, [&] { LoadIndex(*store, indexName); });
+    result.how =
+        store->Open(indexName, m_name, [&](const std::string& name) { LoadIndex(*store, name); });
     result.capacity = store->Capacity();
-    if (result.kept) ExpectStored(store->GetHit(2), 2);
+    if (result.how != TOpened::Lost) ExpectStored(store->GetHit(2), 2);
+    if (result.how == TOpened::Kept) ExpectStored(store->GetHit(256), 3);
     store->CloseFile();
     return result;
   };
 
   Opened good = open(index);
-  EXPECT_TRUE(good.kept);
+  EXPECT_EQ(good.how, TOpened::Kept);
   EXPECT_TRUE(good.messages.empty());
-  EXPECT_EQ(good.capacity, 256);
+  EXPECT_EQ(good.capacity, 512);
 
+  // A damaged index: its previous generation lists the pages stored up to
+  // its save, and the store keeps them.
   const std::string text = vexatest::ReadFileText(index);
   vexatest::WriteFileText(index, text.substr(0, text.size() / 2));
-  Opened damaged = open(index);
-  EXPECT_FALSE(damaged.kept);
-  ASSERT_EQ(damaged.messages.size(), 1u);
-  EXPECT_NE(damaged.messages[0].find(index + ".bad"), std::string::npos) << damaged.messages[0];
+  Opened previous = open(index);
+  EXPECT_EQ(previous.how, TOpened::Previous);
+  ASSERT_EQ(previous.messages.size(), 1u);
+  EXPECT_NE(previous.messages[0].find(index + ".bad"), std::string::npos) << previous.messages[0];
+  EXPECT_NE(previous.messages[0].find("previous generation"), std::string::npos);
   EXPECT_EQ(vexatest::ReadFileText(index + ".bad"), text.substr(0, text.size() / 2));
+  EXPECT_EQ(previous.capacity, 256);
+
+  // Both generations damaged: an empty store.
+  vexatest::WriteFileText(index, "<damaged");
+  std::filesystem::remove(index + ".bad");
+  vexatest::WriteFileText(index + ".previous", "<damaged");
+  Opened damaged = open(index);
+  EXPECT_EQ(damaged.how, TOpened::Lost);
+  ASSERT_EQ(damaged.messages.size(), 1u);
+  EXPECT_NE(damaged.messages[0].find("discarded"), std::string::npos) << damaged.messages[0];
   EXPECT_EQ(damaged.capacity, 0);
 
   // No index at all (the first start, or after the damaged one was set
-  // aside): an empty store, nothing to tell.
+  // aside): an empty store, nothing to tell. A previous generation left
+  // beside it describes the file emptied now: it goes, or a later fall-back
+  // to it would name other hits.
+  std::filesystem::remove(index);
+  vexatest::WriteFileText(index + ".previous", text);
   Opened missing = open(index);
-  EXPECT_FALSE(missing.kept);
+  EXPECT_EQ(missing.how, TOpened::Lost);
   EXPECT_TRUE(missing.messages.empty());
   EXPECT_EQ(missing.capacity, 0);
+  EXPECT_FALSE(std::filesystem::exists(index + ".previous"));
 }
 
 TEST_F(HitStore, APageThatWouldStartPastTheFileLimitRestartsEvenWithPagesStillBeingWritten) {
@@ -393,7 +420,96 @@ TEST_F(HitStore, APageThatWouldStartPastTheFileLimitRestartsEvenWithPagesStillBe
   ExpectStored(m_store->GetHit(255), 767);
 }
 
-// A hit file whose writes fail once armed, as on a full disk.
+// A limit on the process's file size stands in for a full disk: writes past
+// it fail with EFBIG (SIGXFSZ ignored), part-way through a block as on a
+// disk that fills.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(int64_t size) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_saved;
+    limited.rlim_cur = rlim_t(size);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int) = nullptr;
+};
+
+// Pages that cannot be written are lost alone: the file is cut back to its
+// last whole page, the indices stay handed out and read as missing, the
+// stored hits stay readable, the loss is told once, and once there is room
+// the next page goes where the lost ones would have been.
+TEST_F(HitStore, AFullDiskLosesOnlyThePagesThatFailed) {
+  std::vector<std::string> notices;
+  m_store->SetOnNotice([&](const std::string& message) { notices.push_back(message); });
+  Cycle(0, 300);  // pages 0 and 1
+  const int64_t whole = int64_t(std::filesystem::file_size(m_name));
+  std::vector<int32_t> lost, lostToo;
+  {
+    TFileSizeLimit full(whole + 100);  // room for part of a block
+    lost = Cycle(300, 900);            // pages 2 to 4
+    lostToo = Cycle(900, 901);         // page 5
+  }
+  EXPECT_EQ(int64_t(std::filesystem::file_size(m_name)), whole);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("could not be written"), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find(m_name), std::string::npos);
+  EXPECT_TRUE(m_messages.empty());  // nothing was started afresh
+  EXPECT_EQ(lost.front(), 512);
+  EXPECT_EQ(lostToo.front(), 1280);
+  EXPECT_EQ(m_store->MissingPageCount(), 4);
+  EXPECT_EQ(m_store->GetHit(lost.back()), nullptr);
+  EXPECT_EQ(m_store->GetHit(lostToo.front()), nullptr);
+  EXPECT_TRUE(m_store->Missing(lost.front()));
+  EXPECT_FALSE(m_store->Missing(299));
+  ExpectStored(m_store->GetHit(299), 299);
+
+  // Room again: the next page takes the place of the lost ones.
+  const std::vector<int32_t> after = Cycle(901, 902);
+  EXPECT_EQ(after.front(), 1536);
+  EXPECT_EQ(m_store->PageOffset(6), whole);
+  EXPECT_EQ(m_store->PageOffset(2), -1);
+  ExpectStored(m_store->GetHit(after.front()), 901);
+
+  // The holes survive the index's file; pages written and lost later stay
+  // apart from them.
+  const std::string index = SavedIndex();
+  EXPECT_NE(vexatest::ReadFileText(index).find("Missing"), std::string::npos);
+  m_store->CloseFile();
+  auto reopened = AdvNew<THitIndicies>();
+  auto file = AdvNew<TCompressFile>();
+  reopened->SetOnNotice([&](const std::string& message) { notices.push_back(message); });
+  reopened->AttachFile(file.Get());
+  LoadIndex(*reopened, index);
+  ASSERT_TRUE(reopened->OpenFile(m_name, true));
+  EXPECT_EQ(reopened->Capacity(), 7 * 256);
+  EXPECT_EQ(reopened->GetHit(lost.front()), nullptr);
+  ExpectStored(reopened->GetHit(299), 299);
+  ExpectStored(reopened->GetHit(after.front()), 901);
+  {
+    TFileSizeLimit full(int64_t(std::filesystem::file_size(m_name)) + 10);
+    reopened->BeginBatch();
+    reopened->Add(MakeHit(5).Get());
+    reopened->EndBatch();
+  }
+  EXPECT_EQ(notices.size(), 2u);  // pages were written between the two losses
+  reopened->BeginBatch();
+  const int32_t last = reopened->Add(MakeHit(6).Get());
+  reopened->EndBatch();
+  EXPECT_EQ(last, 8 * 256);
+  ExpectStored(reopened->GetHit(last), 6);
+  EXPECT_EQ(reopened->MissingPageCount(), 5);
+  reopened->CloseFile();
+}
+
+// A hit file whose writes fail once armed.
 class TFailingFile : public TCompressFile {
  public:
   using TCompressFile::TCompressFile;
@@ -407,35 +523,38 @@ class TFailingFile : public TCompressFile {
   ~TFailingFile() override = default;
 };
 
-TEST(HitStoreWrites, AFailedWriteStartsTheStoreAfreshAndCostsNothingElse) {
+// A read in the middle of a cycle writes the page begun so far; when the
+// rest of that page fails, the whole page is lost, its start given back.
+TEST(HitStoreWrites, APageLostAfterAReadInItsMiddleIsLostWhole) {
   const std::string folder = vexatest::MakeTempFolder("store-fail");
   auto file = AdvNew<TFailingFile>();
   auto store = AdvNew<THitIndicies>();
-  std::vector<std::string> messages;
-  store->SetOnRestart([&](const std::string& message) { messages.push_back(message); });
+  std::vector<std::string> notices;
+  store->SetOnNotice([&](const std::string& message) { notices.push_back(message); });
   store->AttachFile(file.Get());
   store->OpenFile(folder + "/Default.Hits", false);
 
-  // The first page is written, the second fails while the cycle goes on.
-  file->FailAfter = 1;
   store->BeginBatch();
-  for (int n = 0; n < 256 * 4; ++n) store->Add(MakeHit(n).Get());
-  EXPECT_TRUE(messages.empty());  // told at the end of the cycle, not in its middle
+  for (int n = 0; n < 10; ++n) store->Add(MakeHit(n).Get());
+  ExpectStored(store->GetHit(3), 3);
+  file->FailAfter = 0;
+  for (int n = 10; n < 300; ++n) store->Add(MakeHit(n).Get());
+  EXPECT_TRUE(notices.empty());  // told at the end of the cycle, not in its middle
   store->EndBatch();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("could not be written"), std::string::npos);
-  EXPECT_NE(messages[0].find("No space left on device"), std::string::npos);
-  EXPECT_EQ(store->Capacity(), 0);
-  EXPECT_EQ(store->PageCount(), 0);
-  ExpectBlank(store->GetHit(0));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("No space left on device"), std::string::npos);
+  EXPECT_EQ(store->Capacity(), 512);
+  EXPECT_EQ(store->MissingPageCount(), 2);
+  EXPECT_EQ(store->GetHit(3), nullptr);
+  EXPECT_EQ(store->GetHit(299), nullptr);
+  EXPECT_EQ(file->GetSize(), 0);
 
-  // Once the disk has room again the store goes on as new.
   file->FailAfter = 1 << 30;
   store->BeginBatch();
-  EXPECT_EQ(store->Add(MakeHit(9).Get()), 0);
+  EXPECT_EQ(store->Add(MakeHit(9).Get()), 512);
   store->EndBatch();
-  ExpectStored(store->GetHit(0), 9);
-  EXPECT_EQ(messages.size(), 1u);
+  ExpectStored(store->GetHit(512), 9);
+  EXPECT_EQ(store->PageOffset(2), 0);
   store->CloseFile();
 }
 

@@ -341,12 +341,21 @@ TEST(MonitorFolder, BadRecordStopsOrIsSkippedWithIgnore) {
   EXPECT_EQ(Drain(*input), (std::vector<std::string>{"one"}));
 
   input->SetIgnore(true);
-  input->Pass();  // the bad record is the last data: it waits
+  // A complete bad line is skipped even as the file's last: once, and the
+  // passes after it neither read nor count it again.
+  input->Pass();
+  input->Pass();
   EXPECT_TRUE(Drain(*input).empty());
-  Append(folder + "/a.log", "two\n");
-  input->Pass();  // now it is skipped, recorded with its offsets
+  EXPECT_EQ(input->Problems().Skipped, 1);
+  Append(folder + "/a.log", "two\nBAD, being writ");  // the last line is not complete yet
+  input->Pass();
   input->Pass();
   EXPECT_EQ(Drain(*input), (std::vector<std::string>{"two"}));
+  EXPECT_EQ(input->Problems().Skipped, 1);
+  Append(folder + "/a.log", "ten\nthree\n");
+  input->Pass();
+  EXPECT_EQ(Drain(*input), (std::vector<std::string>{"three"}));
+  EXPECT_EQ(input->Problems().Skipped, 2);
   std::lock_guard lock(input->TreeLock());
   auto* file = input->Folder().Inputs().Input(0);
   ASSERT_EQ(file->Issues().Count(), 1);
