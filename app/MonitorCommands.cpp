@@ -454,9 +454,14 @@ int Run(TCommandSession& session, TArguments& args) {
   for (const std::string& stopped : console.StoppedInputs())
     session.Err() << "error: " << stopped << "; 'input resume' skips the record and goes on, "
                   << "'input enable' tries it again" << std::endl;
-  // A state or configuration file the exit could not write was shown as an
-  // error; the run did not end well.
-  const bool clean = status == 0 && app.SaveProblems().empty() && console.StoppedInputs().empty();
+  // A state or configuration file a save could not write was shown as an
+  // error; the run did not end well, even when a later save went through
+  // (hits and tracking-log lines of a full spell are lost).
+  if (app.FailedSaves() > 0 && app.SaveProblems().empty())
+    session.Err() << "error: " << app.FailedSaves() << (app.FailedSaves() == 1 ? " save" : " saves")
+                  << " during the run could not write every file; the last save wrote them all"
+                  << std::endl;
+  const bool clean = status == 0 && app.FailedSaves() == 0 && console.StoppedInputs().empty();
   return clean ? kDone : kFailed;
 }
 

@@ -277,6 +277,7 @@ void TVexa::ReportSaveProblems(std::vector<std::string> problems, bool always) {
       if (always || !told) m_windows->ShowError("Error", problem);
     }
   }
+  if (!problems.empty()) ++m_failedSaves;
   m_saveProblems = std::move(problems);
 }
 

@@ -173,6 +173,10 @@ class TVexa : public TVarnex, public TVexaCommands {
   // Settings, extensions, state, configuration files and shared copies.
   void SaveAll() override;
   const std::vector<std::string>& SaveProblems() const { return m_saveProblems; }
+  // The saves since start-up that could not write every file, a later good
+  // save notwithstanding (what a full spell cost is not undone by space
+  // coming back).
+  int FailedSaves() const { return m_failedSaves; }
   // The settings file alone ("Vexa22.Settings"): the application object's
   // "Paths", "Version" and "Settings".
   void LoadSettingsFile();
@@ -299,6 +303,7 @@ class TVexa : public TVarnex, public TVexaCommands {
   uint32_t m_catchUpStart = 0;  // the tick at which they fell behind
   std::vector<std::string> m_loadProblems;
   std::vector<std::string> m_saveProblems;
+  int m_failedSaves = 0;
   TMonitorCounters m_finalCounters;
   // Send failures recorded on the dispatcher's thread, reported by the main
   // thread at the next refresh.

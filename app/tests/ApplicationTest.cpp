@@ -157,6 +157,12 @@ TEST_F(ApplicationTest, AFileThatCannotBeSavedIsShownAndTheOthersAreSaved) {
   ASSERT_EQ(windows.Errors.size(), 2u);
   EXPECT_EQ(windows.Errors[1], windows.Errors[0]);
   EXPECT_TRUE(FileExists(m_home.SettingsFolder() + "Vexa22.Settings"));
+
+  // Room again: the problems are over, the failed saves stay counted.
+  std::filesystem::remove_all(m_home.StateFolder() + "Default.Users");
+  app->SaveState();
+  EXPECT_TRUE(app->SaveProblems().empty());
+  EXPECT_EQ(app->FailedSaves(), 3);
   app->Finalise();
 }
 
