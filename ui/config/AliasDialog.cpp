@@ -39,7 +39,7 @@ TdlgAlias::TdlgAlias(TPrompts& prompts, QWidget* parent) : QDialog(parent), m_pr
   m_name = new QLineEdit(this);
   form->addRow(QStringLiteral("Name:"), m_name);
   column->addLayout(form);
-  m_patterns = new TfmeEdit(this);
+  m_patterns = new TfmeEdit(m_prompts, this);
   column->addWidget(m_patterns, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

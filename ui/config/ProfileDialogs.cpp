@@ -45,10 +45,10 @@ TdlgProfile::TdlgProfile(TProfiles& profiles, TPrompts& prompts, QWidget* parent
   form->addRow(QStringLiteral("Description:"), m_description);
   column->addLayout(form);
   m_pages = new QTabWidget(this);
-  m_includes = new TfmeEdit(m_pages);
-  m_excludes = new TfmeEdit(m_pages);
-  m_includes->SetCaption("One keyword per line; a hit whose site or path holds one belongs here.");
-  m_excludes->SetCaption("One keyword per line; a hit holding one never belongs here.");
+  m_includes = new TfmeEdit(m_prompts, m_pages);
+  m_excludes = new TfmeEdit(m_prompts, m_pages);
+  m_includes->SetCaption("Keywords");
+  m_excludes->SetCaption("Keywords");
   m_pages->addTab(m_includes, QStringLiteral("Include"));
   m_pages->addTab(m_excludes, QStringLiteral("Exclude"));
   column->addWidget(m_pages, 1);
