@@ -41,7 +41,9 @@ TEST(LoaderTimezones, ReadLikeTheLoaderDoes) {
   for (const auto& c : cases) {
     int32_t minutes = -1;
     EXPECT_EQ(TimezoneMinutes(c.Text, minutes), c.Valid) << c.Text;
-    if (c.Valid) EXPECT_EQ(minutes, c.Minutes) << c.Text;
+    if (c.Valid) {
+      EXPECT_EQ(minutes, c.Minutes) << c.Text;
+    }
   }
   EXPECT_EQ(TimezoneText(0), "GMT");
   EXPECT_EQ(TimezoneText(-570), "-09:30");

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,11 +121,11 @@ QAction* TfmeEdit::MakeAction(const char* text, int image, const QKeySequence& k
                               std::function<void()> run) {
   auto* action = new QAction(QString::fromLatin1(text), this);
   if (image >= 0) action->setIcon(CommandIcon(image));
+  // The key is shown in the menu; the list itself takes the keys (see
+  // eventFilter), so that Delete in a field beside the list stays a field key.
   action->setShortcut(key);
-  // The keys act while the focus is in this frame, never in a field beside it.
-  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  action->setShortcutContext(Qt::WidgetShortcut);
   connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-  addAction(action);
   return action;
 }
 
@@ -151,11 +152,8 @@ void TfmeEdit::Refresh() {
 void TfmeEdit::ShowRow(int row) {
   m_view->DeselectAll(false);
   m_view->SetCount(m_list.Count());
-  if (row >= 0 && row < m_list.Count()) {
-    m_view->Focus(row);
-    m_view->Select(row);
-    m_view->ScrollIntoView(row, false);
-  }
+  // Focus selects the row and scrolls to it; -1 leaves no row focused.
+  m_view->Focus(row >= 0 && row < m_list.Count() ? row : -1);
   Refresh();
 }
 
@@ -207,7 +205,21 @@ void TfmeEdit::Paste() {
   ShowRow(row);
 }
 
+bool TfmeEdit::ListKey(const QKeyEvent& key) {
+  const QKeySequence pressed(
+      QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+  for (QAction* action : {m_add, m_edit, m_delete, m_copy, m_paste}) {
+    if (action->shortcut() != pressed) continue;
+    if (action->isEnabled()) action->trigger();
+    return true;
+  }
+  return false;
+}
+
 bool TfmeEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_view && event->type() == QEvent::KeyPress &&
+      ListKey(*static_cast<QKeyEvent*>(event)))
+    return true;
   if (watched == m_view && event->type() == QEvent::Resize) {
     m_view->Columns().Column(0)->Width = std::max(m_view->width() - kScrollRoom, 40);
     m_view->ColumnsChanged();

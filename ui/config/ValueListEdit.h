@@ -2,7 +2,7 @@
 // profile keywords, trigger keywords): a one-column list of values with a
 // tool bar and a row menu "Add", "Edit", "Delete", "Copy", "Paste" on the
 // keys Insert, F2, Delete, Ctrl+C and Ctrl+V (while the focus is in the
-// frame), and a double-click to edit. Its rules are TValueList
+// list), and a double-click to edit. Its rules are TValueList
 // (ValueListRules.h); new and edited values are asked for with TdlgAdd.
 //
 // TdlgAdd: the "New" dialog with "Enter the new value:" and one field; "OK"
@@ -22,6 +22,7 @@
 #include "ui/config/ValueListRules.h"
 
 class QAction;
+class QKeyEvent;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -79,14 +80,17 @@ class TfmeEdit : public QWidget {
   QAction* PasteAction() const { return m_paste; }
 
  protected:
-  // Keeps the column as wide as the view less the scroll bar's room.
+  // Takes the list's command keys and keeps the column as wide as the view
+  // less the scroll bar's room.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QAction* MakeAction(const char* text, int image, const QKeySequence& key,
                       std::function<void()> run);
+  // Runs the command whose key was pressed in the list; false for other keys.
+  bool ListKey(const QKeyEvent& key);
   std::vector<int> SelectedRows() const;
-  // Focuses and selects `row` alone (nothing when -1), then refreshes.
+  // Focuses and selects `row` alone (no row when -1), then refreshes.
   void ShowRow(int row);
   void UpdateActions();
 
