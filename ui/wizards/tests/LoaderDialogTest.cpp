@@ -165,6 +165,36 @@ class LoaderDialogTest : public QObject {
     QVERIFY(w.Prompts.Unanswered.empty());
   }
 
+  // "Properties" edits a copy: declined, the loader keeps its settings
+  // whatever happened to the copy; confirmed, the loader takes them.
+  void PropertiesEditACopyAndAssignOnlyOnConfirm() {
+    TInputWizardWorld w;
+    w.App.Folders().SetPath("Logs", vexatest::MakeTempFolder("logs") + "/");
+    TwizInput wizard(nullptr, w.App, w.Prompts);
+    wizard.Begin(nullptr);
+    TInputWizardPages& pages = wizard.Pages();
+    pages.SetFormat("Alpha");
+    auto& loader = static_cast<TAlphaLoader&>(*pages.Input().Loader());
+    loader.SetTimezone("-01:00");
+    bool distinct = false;
+    const bool declined = pages.EditLoader([&](TLoader& copy) {
+      distinct = &copy != &loader;
+      copy.SetTimezone("+04:00");
+      static_cast<TAlphaLoader&>(copy).Setting = 7;
+      return false;
+    });
+    QVERIFY(distinct);
+    QVERIFY(!declined);
+    QCOMPARE(loader.Timezone(), std::string("-01:00"));
+    QVERIFY(pages.EditLoader([](TLoader& copy) {
+      copy.SetTimezone("+04:00");
+      static_cast<TAlphaLoader&>(copy).Setting = 7;
+      return true;
+    }));
+    QCOMPARE(loader.Timezone(), std::string("+04:00"));
+    QCOMPARE(loader.Setting, 7);
+  }
+
   // A loader without an editor leaves "Properties" with nothing to open.
   void PropertiesFollowsTheChosenFormat() {
     TInputWizardWorld w;
