@@ -12,6 +12,23 @@ namespace {
 
 constexpr const char* kTimezoneField = "Timezone";
 
+// The offset in days as the loader reads the text; false when it is no time.
+// The loader's own reading decides, so the editor never disagrees with it.
+bool OffsetDays(std::string_view timezone, double& days) {
+  days = 0;
+  if (timezone.find_first_of("+-") == std::string_view::npos) return true;
+  TAdvRef<TLoader> scratch = AdvNew<TLoader>();
+  scratch->SetTimezone(std::string(timezone));
+  TAdvRef<TFormat> format = AdvNew<TFormat>();
+  try {
+    scratch->ApplyTimezone(*format);
+  } catch (const std::exception&) {
+    return false;
+  }
+  days = format->TimeOffset();
+  return true;
+}
+
 // Where a text goes among the offered zones: by its offset, a text that is
 // no time first (so the user sees what the loader holds and can mend it).
 int32_t OrderOf(const std::string& text) {
@@ -19,10 +36,21 @@ int32_t OrderOf(const std::string& text) {
   return TimezoneMinutes(text, minutes) ? minutes : INT32_MIN;
 }
 
+// The list's text for what the loader holds when it means exactly the same
+// offset ("+5:30" is "+05:30", "" is "GMT"); else the text itself, so that
+// an odd value ("+05:30:15", "+ab") survives an OK without a change.
+std::string ShownTimezone(const std::string& held) {
+  int32_t minutes = 0;
+  double exact = 0, shown = 0;
+  if (!TimezoneMinutes(held, minutes) || !OffsetDays(held, exact)) return held;
+  const std::string text = TimezoneText(minutes);
+  return OffsetDays(text, shown) && shown == exact ? text : held;
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoaderTimezones() {
-  // Every offset from UTC that some zone uses or has used in living memory.
+  // The offsets from UTC of the world's time zones, standard and summer time.
   static const std::vector<std::string> zones = [] {
     const int32_t offsets[] = {-720, -660, -600, -570, -540, -480, -420, -360, -300, -240,
                                -210, -180, -150, -120, -60,  0,    60,   120,  180,  210,
@@ -37,17 +65,9 @@ const std::vector<std::string>& LoaderTimezones() {
 
 bool TimezoneMinutes(std::string_view timezone, int32_t& minutes) {
   minutes = 0;
-  if (timezone.find_first_of("+-") == std::string_view::npos) return true;
-  // The loader's own reading decides, so the editor never disagrees with it.
-  TAdvRef<TLoader> scratch = AdvNew<TLoader>();
-  scratch->SetTimezone(std::string(timezone));
-  TAdvRef<TFormat> format = AdvNew<TFormat>();
-  try {
-    scratch->ApplyTimezone(*format);
-  } catch (const std::exception&) {
-    return false;
-  }
-  const double exact = format->TimeOffset() * 24 * 60;
+  double days = 0;
+  if (!OffsetDays(timezone, days)) return false;
+  const double exact = days * 24 * 60;
   minutes = int32_t(exact < 0 ? exact - 0.5 : exact + 0.5);
   return true;
 }
@@ -91,11 +111,9 @@ void TLoaderEditor::LoadFrom(const TLoader& loader) {
   zone.Caption = "&Time zone:";
   zone.Kind = TLoaderFieldKind::Choice;
   zone.Choices = LoaderTimezones();
-  // A text the list lacks is shown as it is, in its place, so that OK
-  // without a change stores exactly what was there.
-  int32_t minutes = 0;
-  zone.Value =
-      TimezoneMinutes(loader.Timezone(), minutes) ? TimezoneText(minutes) : loader.Timezone();
+  // A text the list lacks is offered as it is, in its place, so that OK
+  // without a change keeps exactly what was there.
+  zone.Value = ShownTimezone(loader.Timezone());
   if (std::find(zone.Choices.begin(), zone.Choices.end(), zone.Value) == zone.Choices.end()) {
     const int32_t order = OrderOf(zone.Value);
     auto at = std::find_if(zone.Choices.begin(), zone.Choices.end(),

@@ -68,7 +68,8 @@ TEST(LoaderEditor, LoadsTheTimezoneIntoAChoice) {
   } cases[] = {{"", "GMT", "-01:00"},
                {"+5:30", "+05:30", "+05:00"},
                {"+02:15", "+02:15", "+02:00"},
-               {"+ab", "+ab", ""}};
+               {"+ab", "+ab", ""},
+               {"+05:30:15", "+05:30:15", "+05:30"}};
   for (const auto& c : cases) {
     auto loader = AdvNew<TLoader>();
     loader->SetTimezone(c.Held);
