@@ -56,10 +56,11 @@ inline constexpr std::string_view kLoaderSectionName = ".vexa_loader";
 // The text is kept (used) even though nothing refers to it.
 #define VEXA_LOADER_TEXT_(value) #value
 #define VEXA_LOADER_TEXT(value) VEXA_LOADER_TEXT_(value)
-#define VEXA_LOADER_MODULE(category, major, minor, release, build)                              \
-  extern "C" __attribute__((used, section(".vexa_loader"))) const char VexaLoaderModuleInfo[] = \
-      "Category=" category ";Version=" VEXA_LOADER_TEXT(major) "." VEXA_LOADER_TEXT(            \
-          minor) "." VEXA_LOADER_TEXT(release) "." VEXA_LOADER_TEXT(build);
+#define VEXA_LOADER_MODULE(category, major, minor, release, build)                   \
+  extern "C" __attribute__((used, section(".vexa_loader"))) const char               \
+      VexaLoaderModuleInfo[] = "Category=" category ";Version=" VEXA_LOADER_TEXT(    \
+          major) "." VEXA_LOADER_TEXT(minor) "." VEXA_LOADER_TEXT(release) "."       \
+          VEXA_LOADER_TEXT(build);
 
 // Marks the three exported functions of a plug-in.
 #define VEXA_LOADER_EXPORT extern "C" __attribute__((visibility("default")))
