@@ -2,6 +2,7 @@
 
 #include "loaders/LogFormats.h"
 #include "monitor/Inputs.h"
+#include "monitor/LoaderEditors.h"
 
 ADV_CLASS_IMPL(TLogLoader, TLoader)
 ADV_CLASS_IMPL(TSquidLoader, TLogLoader)
@@ -59,9 +60,11 @@ TDetectedFormat TVarnexLoader::KindFor(TInput& input) {
 
 TLoaderClasses* NewLogLoaderClasses() {
   auto classes = AdvNew<TLoaderClasses>();
-  classes->Add(&TVarnexLoader::ClassInfo);
-  classes->Add(&TSquidLoader::ClassInfo);
-  classes->Add(&TNcsaLoader::ClassInfo);
-  classes->Add(&TW3cLoader::ClassInfo);
+  // The loaders have no settings beyond the time zone: the host's own
+  // editor serves them all.
+  classes->Add(&TVarnexLoader::ClassInfo, &TLoaderEditor::ClassInfo);
+  classes->Add(&TSquidLoader::ClassInfo, &TLoaderEditor::ClassInfo);
+  classes->Add(&TNcsaLoader::ClassInfo, &TLoaderEditor::ClassInfo);
+  classes->Add(&TW3cLoader::ClassInfo, &TLoaderEditor::ClassInfo);
   return classes.Detach();
 }

@@ -182,7 +182,8 @@ class TLoader : public TAdvPersistent {
   std::string m_timezone;
 };
 
-// One registered loader class with its property-editor class (or null).
+// One registered loader class with its property-editor class (or null): a
+// TLoaderEditor or a descendant (monitor/LoaderEditors.h).
 struct TLoaderClassPair {
   TAdvClass Loader = nullptr;
   TAdvClass Editor = nullptr;

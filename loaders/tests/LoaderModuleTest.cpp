@@ -4,6 +4,7 @@
 
 #include "loaders/tests/LoaderTestSupport.h"
 #include "monitor/Inputs.h"
+#include "monitor/LoaderEditors.h"
 #include "monitor/LoaderLibraries.h"
 #include "testing/TestEnvironment.h"
 
@@ -48,6 +49,43 @@ TEST(LoaderModule, LoadsRegistersAndReads) {
   EXPECT_EQ(file->Index(), file->Count());
 
   loader.Reset(nullptr);
+  registry.Reset(nullptr);
+  libraries->UnloadAll(problems);
+  EXPECT_TRUE(problems.empty());
+}
+
+// The module registers the host's editor with each of its loaders: the
+// class record it hands over is libvexa's own (one copy per process), and an
+// editor made from it edits a loader made by the module's factory. Both are
+// released before the module is unloaded.
+TEST(LoaderModule, RegistersTheHostEditorWithEveryLoader) {
+  auto libraries = AdvNew<TLoaderLibraries>();
+  std::vector<std::string> problems;
+  libraries->LoadFolder(LoaderFolder(), problems);
+  ASSERT_TRUE(problems.empty()) << problems[0];
+  auto registry = AdvNew<TLoaderClasses>();
+  libraries->RegisterClasses(*registry);
+  for (const char* name : {"Varnex", "Squid", "NCSA", "W3C"}) {
+    ASSERT_GE(registry->IndexOfName(name), 0) << name;
+    EXPECT_EQ(registry->Pair(registry->IndexOfName(name)).Editor, &TLoaderEditor::ClassInfo)
+        << name;
+  }
+  {
+    TAdvRef<TLoader> loader = AdvCreate<TLoader>(registry->GetByName("Squid"));
+    ASSERT_TRUE(loader);
+    TAdvClass editorClass = registry->EditorFor(*loader);
+    ASSERT_EQ(editorClass, &TLoaderEditor::ClassInfo);
+    TAdvRef<TLoaderEditor> editor = AdvCreate<TLoaderEditor>(editorClass);
+    ASSERT_TRUE(editor);
+    editor->SetLoader(loader.Get());
+    editor->Load();
+    editor->FieldByName("Timezone")->Value = "+05:30";
+    editor->Store();
+    EXPECT_EQ(loader->Timezone(), "+05:30");
+    editor->Reset();
+    EXPECT_EQ(editor->FieldByName("Timezone")->Value, "GMT");
+    EXPECT_EQ(loader->Timezone(), "+05:30");
+  }
   registry.Reset(nullptr);
   libraries->UnloadAll(problems);
   EXPECT_TRUE(problems.empty());

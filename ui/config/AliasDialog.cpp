@@ -1,6 +1,5 @@
 #include "ui/config/AliasDialog.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -10,7 +9,6 @@
 #include "ui/config/AliasEditor.h"
 #include "ui/config/ValueListEdit.h"
 #include "ui/widgets/UiText.h"
-#include "ui/widgets/ZuzLook.h"
 
 namespace {
 
@@ -31,20 +29,16 @@ class TEditingMark {
 
 }  // namespace
 
-TdlgAlias::TdlgAlias(TPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+TdlgAlias::TdlgAlias(TPrompts& prompts, QWidget* parent) : TdlgParent(parent), m_prompts(prompts) {
   setWindowTitle(QStringLiteral("Values"));
-  setFont(ZuzFont());
-  auto* column = new QVBoxLayout(this);
+  auto* column = new QVBoxLayout(Client());
+  column->setContentsMargins(0, 0, 0, 0);
   auto* form = new QFormLayout;
   m_name = new QLineEdit(this);
   form->addRow(QStringLiteral("Name:"), m_name);
   column->addLayout(form);
-  m_patterns = new TfmeEdit(this);
+  m_patterns = new TfmeEdit(m_prompts, this);
   column->addWidget(m_patterns, 1);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  column->addWidget(buttons);
   resize(360, 380);
 }
 
@@ -67,11 +61,11 @@ bool TdlgAlias::Execute(TAliases& table, TAlias& alias, const std::string& capti
   TEditingMark editing(table);
   m_name->setFocus();
   m_name->selectAll();
-  return exec() == QDialog::Accepted;
+  return TdlgParent::Execute();
 }
 
 void TdlgAlias::accept() {
-  if (!m_model) return QDialog::accept();
+  if (!m_model) return TdlgParent::accept();
   m_model->Name = FromQString(m_name->text());
   m_model->PatternsText.clear();
   for (const std::string& pattern : m_patterns->Values()) m_model->PatternsText += pattern + "\n";
@@ -80,5 +74,5 @@ void TdlgAlias::accept() {
     return;
   }
   m_model->Apply();
-  QDialog::accept();
+  TdlgParent::accept();
 }

@@ -8,9 +8,9 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
+#include "ui/config/DialogParent.h"
 
 class QLineEdit;
 class TAlias;
@@ -19,7 +19,7 @@ class TAliasEditorModel;
 class TfmeEdit;
 class TPrompts;
 
-class TdlgAlias : public QDialog {
+class TdlgAlias : public TdlgParent {
   Q_OBJECT
 
  public:
@@ -40,6 +40,8 @@ class TdlgAlias : public QDialog {
   void accept() override;
 
  private:
+  using TdlgParent::Execute;
+
   TPrompts& m_prompts;
   std::unique_ptr<TAliasEditorModel> m_model;
   QLineEdit* m_name = nullptr;

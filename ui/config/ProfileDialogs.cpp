@@ -1,7 +1,6 @@
 #include "ui/config/ProfileDialogs.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,27 +14,15 @@
 #include "ui/config/ValueListEdit.h"
 #include "ui/widgets/HTMLLabel.h"
 #include "ui/widgets/UiText.h"
-#include "ui/widgets/ZuzLook.h"
-
-namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TdlgProfile
 
 TdlgProfile::TdlgProfile(TProfiles& profiles, TPrompts& prompts, QWidget* parent)
-    : QDialog(parent), m_profiles(profiles), m_prompts(prompts) {
+    : TdlgParent(parent), m_profiles(profiles), m_prompts(prompts) {
   setWindowTitle(QStringLiteral("Profile"));
-  setFont(ZuzFont());
-  auto* column = new QVBoxLayout(this);
+  auto* column = new QVBoxLayout(Client());
+  column->setContentsMargins(0, 0, 0, 0);
   auto* form = new QFormLayout;
   m_name = new QLineEdit(this);
   form->addRow(QStringLiteral("Name:"), m_name);
@@ -45,14 +32,13 @@ TdlgProfile::TdlgProfile(TProfiles& profiles, TPrompts& prompts, QWidget* parent
   form->addRow(QStringLiteral("Description:"), m_description);
   column->addLayout(form);
   m_pages = new QTabWidget(this);
-  m_includes = new TfmeEdit(m_pages);
-  m_excludes = new TfmeEdit(m_pages);
-  m_includes->SetCaption("One keyword per line; a hit whose site or path holds one belongs here.");
-  m_excludes->SetCaption("One keyword per line; a hit holding one never belongs here.");
+  m_includes = new TfmeEdit(m_prompts, m_pages);
+  m_excludes = new TfmeEdit(m_prompts, m_pages);
+  m_includes->SetCaption("Keywords");
+  m_excludes->SetCaption("Keywords");
   m_pages->addTab(m_includes, QStringLiteral("Include"));
   m_pages->addTab(m_excludes, QStringLiteral("Exclude"));
   column->addWidget(m_pages, 1);
-  column->addWidget(OkCancel(this));
   resize(420, 420);
 }
 
@@ -82,18 +68,18 @@ void TdlgProfile::SetProfile(TProfile& profile) {
 bool TdlgProfile::Execute(TProfile& profile) {
   SetProfile(profile);
   m_name->setFocus();
-  return exec() == QDialog::Accepted;
+  return TdlgParent::Execute();
 }
 
 void TdlgProfile::accept() {
-  if (!m_profile) return QDialog::accept();
+  if (!m_profile) return TdlgParent::accept();
   const TProfileEdit fields = Fields();
   if (const std::optional<std::string> problem = fields.Check(*m_profile, m_profiles)) {
     m_prompts.Inform("Profile", *problem);
     return;
   }
   fields.Apply(*m_profile);
-  QDialog::accept();
+  TdlgParent::accept();
 }
 
 // ---------------------------------------------------------------------------
@@ -101,11 +87,11 @@ void TdlgProfile::accept() {
 
 TdlgQuickProfile::TdlgQuickProfile(TProfiles& profiles, TPrompts& prompts,
                                    const std::vector<std::string>& keywords, QWidget* parent)
-    : QDialog(parent), m_rules(profiles), m_prompts(prompts) {
+    : TdlgParent(parent), m_rules(profiles), m_prompts(prompts) {
   setWindowTitle(QStringLiteral("Quick Profile"));
-  setFont(ZuzFont());
   m_rules.SetKeywords(keywords);
-  auto* column = new QVBoxLayout(this);
+  auto* column = new QVBoxLayout(Client());
+  column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(new QLabel(QStringLiteral("Keyword:"), this));
   m_keyword = new QComboBox(this);
   m_keyword->setEditable(true);
@@ -129,7 +115,6 @@ TdlgQuickProfile::TdlgQuickProfile(TProfiles& profiles, TPrompts& prompts,
   m_description->SetWordWrap(true);
   m_description->setMinimumHeight(m_description->fontMetrics().lineSpacing() * 4);
   column->addWidget(m_description);
-  column->addWidget(OkCancel(this));
   connect(m_keyword, &QComboBox::editTextChanged, this, [this] { Describe(); });
   connect(m_profile, &QComboBox::editTextChanged, this, [this] { Describe(); });
   connect(m_include, &QRadioButton::toggled, this, [this] { Describe(); });
@@ -148,5 +133,5 @@ void TdlgQuickProfile::accept() {
   if (!m_rules.Accept(FromQString(m_keyword->currentText()), FromQString(m_profile->currentText()),
                       m_exclude->isChecked(), m_prompts))
     return;
-  QDialog::accept();
+  TdlgParent::accept();
 }

@@ -9,9 +9,9 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <vector>
+#include "ui/config/DialogParent.h"
 
 #include "ui/config/ProfileRules.h"
 
@@ -26,7 +26,7 @@ class TPrompts;
 class TProfile;
 class TProfiles;
 
-class TdlgProfile : public QDialog {
+class TdlgProfile : public TdlgParent {
   Q_OBJECT
 
  public:
@@ -50,6 +50,8 @@ class TdlgProfile : public QDialog {
   void accept() override;
 
  private:
+  using TdlgParent::Execute;
+
   TProfiles& m_profiles;
   TPrompts& m_prompts;
   TProfile* m_profile = nullptr;
@@ -60,7 +62,7 @@ class TdlgProfile : public QDialog {
   TfmeEdit* m_excludes = nullptr;
 };
 
-class TdlgQuickProfile : public QDialog {
+class TdlgQuickProfile : public TdlgParent {
   Q_OBJECT
 
  public:

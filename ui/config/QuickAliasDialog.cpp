@@ -1,7 +1,6 @@
 #include "ui/config/QuickAliasDialog.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -10,13 +9,12 @@
 #include "app/Prompts.h"
 #include "app/VexaCommands.h"
 #include "ui/widgets/UiText.h"
-#include "ui/widgets/ZuzLook.h"
 
 TdlgQuickAlias::TdlgQuickAlias(TVexaCommands& application, TPrompts& prompts, QWidget* parent)
-    : QDialog(parent), m_app(application), m_prompts(prompts), m_model(application.Engine()) {
+    : TdlgParent(parent), m_app(application), m_prompts(prompts), m_model(application.Engine()) {
   setWindowTitle(QStringLiteral("Quick Alias"));
-  setFont(ZuzFont());
-  auto* column = new QVBoxLayout(this);
+  auto* column = new QVBoxLayout(Client());
+  column->setContentsMargins(0, 0, 0, 0);
   auto* form = new QFormLayout;
   m_item = new QLineEdit(this);
   m_item->setReadOnly(true);
@@ -30,10 +28,6 @@ TdlgQuickAlias::TdlgQuickAlias(TVexaCommands& application, TPrompts& prompts, QW
   m_as->setInsertPolicy(QComboBox::NoInsert);
   form->addRow(QStringLiteral("As:"), m_as);
   column->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  column->addWidget(buttons);
   connect(m_table, &QComboBox::currentIndexChanged, this,
           [this](int index) { TableChosen(index); });
   resize(340, sizeHint().height());
@@ -52,7 +46,7 @@ void TdlgQuickAlias::Open(const std::string& text) {
 bool TdlgQuickAlias::Execute(const std::string& text) {
   Open(text);
   m_as->setFocus();
-  return exec() == QDialog::Accepted;
+  return TdlgParent::Execute();
 }
 
 void TdlgQuickAlias::TableChosen(int index) {
@@ -75,5 +69,5 @@ void TdlgQuickAlias::accept() {
     m_app.HandleException(error);
     return;
   }
-  QDialog::accept();
+  TdlgParent::accept();
 }

@@ -8,8 +8,8 @@
 // Thread safety: main thread only.
 #pragma once
 
-#include <QDialog>
 #include <string>
+#include "ui/config/DialogParent.h"
 
 #include "ui/config/QuickAlias.h"
 
@@ -18,7 +18,7 @@ class QLineEdit;
 class TPrompts;
 class TVexaCommands;
 
-class TdlgQuickAlias : public QDialog {
+class TdlgQuickAlias : public TdlgParent {
   Q_OBJECT
 
  public:
@@ -37,6 +37,8 @@ class TdlgQuickAlias : public QDialog {
   void accept() override;
 
  private:
+  using TdlgParent::Execute;
+
   void TableChosen(int index);
 
   TVexaCommands& m_app;

@@ -27,6 +27,7 @@
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/HTMLLabel.h"
 #include "ui/wizards/InputPreview.h"
+#include "ui/wizards/LoaderDialog.h"
 
 namespace {
 
@@ -134,11 +135,9 @@ void TwizInput::BuildFolderPage() {
   m_formats = new QComboBox(page);
   m_formats->setMaxVisibleItems(20);
   for (const std::string& name : m_pages->Choices().Formats) m_formats->addItem(Q(name));
-  auto* properties = new QPushButton(QStringLiteral("Properties"), page);
-  // Loaders bring no property editor yet: nothing to open.
-  properties->setEnabled(false);
+  m_properties = new QPushButton(QStringLiteral("Properties"), page);
   formatRow->addWidget(m_formats, 1);
-  formatRow->addWidget(properties);
+  formatRow->addWidget(m_properties);
   auto* formatsLabel = new QLabel(QStringLiteral("F&ormats"), page);
   formatsLabel->setBuddy(m_formats);
   form->addRow(formatsLabel, formatRow);
@@ -154,8 +153,11 @@ void TwizInput::BuildFolderPage() {
       m_folder->setText(Q(IncludeTrailingDelimiter(*folder)));
   });
   connect(m_formats, &QComboBox::currentTextChanged, this, [this](const QString& name) {
-    if (!m_filling) m_pages->SetFormat(name.toStdString());
+    if (m_filling) return;
+    m_pages->SetFormat(name.toStdString());
+    m_properties->setEnabled(m_pages->HasLoaderProperties());
   });
+  connect(m_properties, &QPushButton::clicked, this, [this] { EditLoaderProperties(); });
 }
 
 void TwizInput::BuildAdvancedPage() {
@@ -374,6 +376,7 @@ void TwizInput::WriteControls() {
   m_mask->setCurrentText(Q(p.Mask));
   m_recurse->setChecked(p.Recurse);
   m_formats->setCurrentText(Q(p.Format()));
+  m_properties->setEnabled(p.HasLoaderProperties());
   m_filling = false;
   m_interval->setText(Q(p.Interval));
   m_ignore->setChecked(p.Ignore);
@@ -397,6 +400,13 @@ void TwizInput::Navigate(bool forward) {
   WriteControls();
   if (m_pages->Page() == TInputPage::Completing) ShowPreview();
   m_wizard->ShowPage(Sheet(m_pages->Page()));
+}
+
+void TwizInput::EditLoaderProperties() {
+  m_pages->EditLoader([this](TLoader& copy) {
+    TdlgLoader dialog(m_application, this);
+    return dialog.Execute(copy, m_application.Engine().LoaderClasses());
+  });
 }
 
 void TwizInput::Finish() {

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QLabel;
@@ -44,6 +45,7 @@ class TwizInput : public QDialog {
 
   TInputWizardPages& Pages() const { return *m_pages; }
   TAdvWizard* Wizard() const { return m_wizard; }
+  QPushButton* PropertiesButton() const { return m_properties; }
   // The page widget showing `page`.
   TAdvTabSheet* Sheet(TInputPage page) const;
   // Shows the pages' values in the controls (after changing them directly).
@@ -62,6 +64,8 @@ class TwizInput : public QDialog {
   void Finish();
   void Remember();
   void ShowPreview();
+  // "Properties": the loader dialog on a copy of the input's loader.
+  void EditLoaderProperties();
 
   TVexaCommands& m_application;
   TPrompts& m_prompts;
@@ -72,6 +76,7 @@ class TwizInput : public QDialog {
   QComboBox* m_mask = nullptr;
   QCheckBox* m_recurse = nullptr;
   QComboBox* m_formats = nullptr;
+  QPushButton* m_properties = nullptr;
   QLineEdit* m_interval = nullptr;
   QCheckBox* m_ignore = nullptr;
   QCheckBox* m_ignoreModified = nullptr;

@@ -186,6 +186,19 @@ void TInputWizardPages::SetFormat(const std::string& name) {
   m_input->SetLoader(AdvCreate<TLoader>(m_loaders.GetByName(name)).Detach());
 }
 
+bool TInputWizardPages::HasLoaderProperties() const {
+  return m_input->Loader() && m_loaders.EditorFor(*m_input->Loader()) != nullptr;
+}
+
+bool TInputWizardPages::EditLoader(const std::function<bool(TLoader& copy)>& edit) {
+  TLoader* loader = m_input->Loader();
+  if (!loader) return false;
+  TAdvRef<TLoader> copy(static_cast<TLoader*>(loader->Clone()));
+  if (!edit(*copy)) return false;
+  loader->Assign(*copy);
+  return true;
+}
+
 // --- Navigation --------------------------------------------------------------
 
 void TInputWizardPages::Go(TInputPage page) {

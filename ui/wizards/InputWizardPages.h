@@ -15,6 +15,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "core/AdvObjects.h"
 #include "ui/wizards/FilterFrames.h"
 
+class TLoader;
 class TLoaderClasses;
 class TMonitorFolder;
 class TMonitorFolders;
@@ -84,6 +86,13 @@ class TInputWizardPages {
   // same name keeps the loader and its settings.
   void SetFormat(const std::string& name);
   const std::string& Format() const { return m_format; }
+  // The input's loader has a property editor, so "Properties" has
+  // something to open.
+  bool HasLoaderProperties() const;
+  // "Properties": runs `edit` on a copy of the input's loader and, when it
+  // returns true (confirmed), assigns the copy to the loader. Cancel leaves
+  // the loader untouched. False when there is no loader or edit declined.
+  bool EditLoader(const std::function<bool(TLoader& copy)>& edit);
 
   // The summary of the completing page, in mark-up.
   std::string Summary() const;

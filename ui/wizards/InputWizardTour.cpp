@@ -4,9 +4,11 @@
 
 #include "app/VexaCommands.h"
 #include "engine/Monitors.h"
+#include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/wizards/InputWizard.h"
+#include "ui/wizards/LoaderDialog.h"
 
 namespace {
 
@@ -46,6 +48,24 @@ bool TInputWizardTour::Step(int step) {
     m_wizard->Wizard()->NextClick();
     return true;
   }
+  // Then "Properties" of the Folder page, shown without its modal loop so
+  // that the tour's timer goes on.
+  const int properties = step - 2 * kPages;
+  TMonitorFolder& input = m_wizard->Result();
+  if (properties == 0 && input.Loader()) {
+    m_loaderCopy = TAdvRef<TLoader>(static_cast<TLoader*>(input.Loader()->Clone()));
+    m_loaderDialog = std::make_unique<TdlgLoader>(m_application, m_wizard.get());
+    if (m_loaderDialog->Load(*m_loaderCopy, m_application.Engine().LoaderClasses())) {
+      m_loaderDialog->show();
+      return true;
+    }
+  }
+  if (properties == 1 && m_loaderDialog) {
+    m_save(m_loaderDialog->grab(), "input-wizard-loader-properties.png");
+    return true;
+  }
+  m_loaderDialog.reset();
+  m_loaderCopy.Reset(nullptr);
   m_wizard->reject();
   m_wizard.reset();
   return false;

@@ -281,8 +281,8 @@ void TwizTrigger::BuildSelectPage(TAdvTabSheet* page, int number) {
 void TwizTrigger::BuildKeywordsPage(TAdvTabSheet* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_keywords = new TfmeEdit(page);
-  m_keywords->SetCaption("Keywords (one a line):");
+  m_keywords = new TfmeEdit(m_prompts, page);
+  m_keywords->SetCaption("Keywords");
   layout->addWidget(m_keywords);
 }
 

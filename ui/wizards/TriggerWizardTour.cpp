@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "ui/config/ValueListEdit.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/wizards/TriggerWizard.h"
 
@@ -46,13 +47,31 @@ std::unique_ptr<TwizTrigger>& Wizard() {
   return wizard;
 }
 
+std::unique_ptr<TdlgAdd>& NewValueDialog() {
+  static std::unique_ptr<TdlgAdd> dialog;
+  return dialog;
+}
+
 }  // namespace
 
 bool TriggerWizardTourStep(int step, TVexaCommands& application, TPrompts& prompts,
                            const std::function<void(const QPixmap&, const std::string&)>& save) {
   const int shot = step / 2;
   std::unique_ptr<TwizTrigger>& wizard = Wizard();
+  if (shot == int(std::size(kShots)) && wizard) {
+    // Last, the "New" dialog of the keywords list, over the wizard.
+    std::unique_ptr<TdlgAdd>& dialog = NewValueDialog();
+    if (step % 2 == 0) {
+      dialog = std::make_unique<TdlgAdd>(wizard.get());
+      dialog->SetValue("blackjack");
+      dialog->show();
+    } else if (dialog) {
+      save(dialog->grab(), "value-list-new.png");
+    }
+    return true;
+  }
   if (shot >= int(std::size(kShots))) {
+    NewValueDialog().reset();
     wizard.reset();
     return false;
   }
@@ -84,6 +103,8 @@ bool TriggerWizardTourStep(int step, TVexaCommands& application, TPrompts& promp
     control->ShowLastPage();
   else
     control->ShowPage(wizard->Page(s.Page));
+  if (s.Page == kWizPageKeywords)
+    wizard->KeywordsEdit()->SetValues({"poker", "casino", "roulette", "jackpot", "slots"});
   if (s.Page == kWizPageSize) {
     wizard->SizeBox(2)->setChecked(true);
     wizard->SizeEdit(2)->setText("5");

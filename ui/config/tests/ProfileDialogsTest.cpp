@@ -35,7 +35,7 @@ class ProfileDialogsTest : public QObject {
 
     dialog.NameEdit()->setText("World News");
     dialog.DescriptionEdit()->setPlainText("Daily\nworld\nnews");
-    dialog.Excludes()->Editor()->setPlainText("sport\n\n  weather \n");
+    dialog.Excludes()->List().Paste("sport\n\n  weather \n");
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(news->Name(), std::string("World News"));

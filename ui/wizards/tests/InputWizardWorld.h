@@ -1,6 +1,7 @@
 // The input wizard's world for tests: the fake application with two file
-// loaders registered ("Alpha" with a setting of its own, "Beta"), one that
-// reads no files, scripted prompts, and helpers for inputs on real folders.
+// loaders registered ("Alpha" with a setting of its own and the time zone
+// editor, "Beta" without an editor), one that reads no files, scripted
+// prompts, and helpers for inputs on real folders.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/AdvFilers.h"
 #include "engine/Monitors.h"
 #include "monitor/Inputs.h"
+#include "monitor/LoaderEditors.h"
 #include "monitor/Loaders.h"
 #include "monitor/MonitorFolders.h"
 #include "testing/FakeVexa.h"
@@ -48,7 +50,7 @@ struct TInputWizardWorld {
     (void)registered;
     TLoaderClasses& loaders = App.Engine().LoaderClasses();
     loaders.Add(&TBetaLoader::ClassInfo);
-    loaders.Add(&TAlphaLoader::ClassInfo);
+    loaders.Add(&TAlphaLoader::ClassInfo, &TLoaderEditor::ClassInfo);
     loaders.Add(&TNoFilesLoader::ClassInfo);
   }
 

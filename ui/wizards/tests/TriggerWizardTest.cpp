@@ -79,7 +79,7 @@ class TriggerWizardTest : public QObject {
     const std::string ticked = protocols.Included().at(0);
     wiz->NextButton()->click();
     QCOMPARE(wizard.CurrentNumber(), int(kWizPageKeywords));
-    wizard.KeywordsEdit()->Editor()->setPlainText("poker\ndice\n");
+    wizard.KeywordsEdit()->SetValues({"poker", "dice"});
     wiz->NextButton()->click();
     QCOMPARE(wizard.CurrentNumber(), int(kWizPageProperties));
     QCOMPARE(wizard.NameEdit()->text(), QString("New Single Hit Trigger"));
