@@ -64,36 +64,10 @@ std::string ViewReportText(const std::string& header, const TListViewSource& vie
   return text.str();
 }
 
-std::vector<std::string> BodyLines(const std::string& body) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  lines.push_back(std::move(line));
-  return lines;
-}
-
 bool SendViewMail(TVexaCommands& application, const std::string& address,
                   const std::string& subject, const std::string& body) {
-  const auto* emails = dynamic_cast<const TEmailSettings*>(application.Settings().Emails());
-  TEmailDispatcher* dispatcher = application.EmailDispatcher();
-  if (!emails || !emails->SmtpOnly() || !dispatcher) {
-    application.SendMail(address, subject, body);
-    return true;
-  }
-  auto task = AdvNew<TEmailTask>();
-  task->Tos().Add(address);
-  task->SetSubject(subject);
-  for (const std::string& line : BodyLines(body)) task->Body().Add(line);
-  return dispatcher->Add(task.Detach());
+  application.SendMail(address, subject, body);
+  return true;
 }
 
 std::optional<std::string> UserEmailHeader(const TUser& user, const TSettings& settings) {

@@ -8,10 +8,10 @@
 // text has been read back. A predictable name in a shared folder would let
 // another local user read the report or plant a link in its place.
 //
-// Sending: with "Use SMTP for all emails" set the message goes to the
-// e-mail dispatcher, which sends it over SMTP with the account of the
-// settings, as it sends alert e-mails; otherwise it goes to the desktop mail
-// client through the application's SendMail.
+// Sending goes through the application's SendMail: with "Use SMTP for all
+// emails" set the "Send an Email" dialog opens filled in, so the
+// administrator sees what leaves and sends it; otherwise the desktop mail
+// client takes it.
 //
 // No Qt here: tested without a display (the address prompt is a function
 // the window supplies).
@@ -62,9 +62,6 @@ class TPrivateReportFile {
 // the file could not be written or read.
 std::string ViewReportText(const std::string& header, const TListViewSource& view,
                            const std::string& folder = {});
-
-// The body split into lines at CR LF, CR or LF.
-std::vector<std::string> BodyLines(const std::string& body);
 
 // Hands the message over (see the file comment); whether it was taken.
 bool SendViewMail(TVexaCommands& application, const std::string& address,

@@ -174,7 +174,6 @@ class DialogRulesTest : public QObject {
     QVERIFY(text.find("&amp;") == std::string::npos);
     QVERIFY(std::filesystem::is_empty(folder));
     QCOMPARE(ViewReportText("x", sites, folder + "/missing"), std::string(kNoExportedText));
-    QCOMPARE(BodyLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   }
 
   void UsersDialogFollowsItsUserBetweenTheLists() {
