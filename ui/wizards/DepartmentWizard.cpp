@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/Prompts.h"
 #include "classify/Aliases.h"
@@ -94,18 +95,18 @@ TwizDepartments::TwizDepartments(platform::TAccountSource* source, TDepartments&
   m_wizard->OnFirstNextClick = [this](TAdvTabSheet*) { Go(m_rules.WelcomeNext()); };
   m_pages[TDepartmentPage::DomainController]->OnNextClick = [this](TAdvTabSheet*) {
     StoreServerFields();
-    Go(Busy([this] { return m_rules.ServerNext(); }));
+    Step([this] { return m_rules.ServerNext(); }, true);
   };
   m_pages[TDepartmentPage::Groups]->OnPageOpen = [this](TAdvTabSheet*) { m_groupList->Refresh(); };
   m_pages[TDepartmentPage::Groups]->OnNextClick = [this](TAdvTabSheet*) {
-    Go(Busy([this] { return m_rules.GroupsNext(); }));
+    Step([this] { return m_rules.GroupsNext(); }, true);
   };
   m_pages[TDepartmentPage::Users]->OnPageOpen = [this](TAdvTabSheet*) { m_userList->Refresh(); };
   m_pages[TDepartmentPage::Users]->OnNextClick = [this](TAdvTabSheet*) { Go(m_rules.UsersNext()); };
   m_pages[TDepartmentPage::Conflict]->OnPageOpen = [this](TAdvTabSheet*) { OpenConflict(); };
   m_pages[TDepartmentPage::Conflict]->OnNextClick = [this](TAdvTabSheet*) {
     StoreConflict();
-    Go(m_rules.ConflictNext());
+    Step([this] { return m_rules.ConflictNext(); }, false);
   };
   m_wizard->OnLastBackClick = [this](TAdvTabSheet*) {
     ShowPage(m_rules.Back(TDepartmentPage::Completing));
@@ -259,9 +260,18 @@ void TwizDepartments::StoreConflict() {
 // ---------------------------------------------------------------------------
 // Moving
 
-TDepartmentMove TwizDepartments::Busy(const std::function<TDepartmentMove()>& rule) {
-  TBusyCursor busy;
-  return rule();
+void TwizDepartments::Step(const std::function<TDepartmentMove()>& rule, bool busy) {
+  TDepartmentMove move;
+  try {
+    std::optional<TBusyCursor> cursor;
+    if (busy) cursor.emplace();
+    move = rule();
+  } catch (const std::exception& error) {
+    // What the accounts or the tables refused: said, and the page stays.
+    m_prompts.ShowError(kCaption, error.what());
+    return;
+  }
+  Go(move);
 }
 
 void TwizDepartments::Go(const TDepartmentMove& move) {

@@ -76,8 +76,9 @@ class TwizDepartments : public QDialog {
   void StoreServerFields();
   void OpenConflict();
   void StoreConflict();
-  // Runs a rule with the hourglass shown.
-  TDepartmentMove Busy(const std::function<TDepartmentMove()>& rule);
+  // Runs a button's rule (with the hourglass when `busy`), then goes where
+  // it says; an error is shown and the page stays.
+  void Step(const std::function<TDepartmentMove()>& rule, bool busy);
   void Go(const TDepartmentMove& move);
   void ShowPage(TDepartmentPage page);
   void TellRefused();

@@ -44,8 +44,10 @@ TDepartmentMove TDepartmentWizardRules::ServerNext() {
     m_lastServer = server;
     if (!m_source->Load()) error = m_source->Error();
     m_groups.Clear();
-    for (const std::string& group : m_source->LocalGroups()) m_groups.Exclude(group);
-    for (const std::string& group : m_source->GlobalGroups()) m_groups.Exclude(group);
+    // A blank name can name no department: it is not offered.
+    for (const auto* list : {&m_source->LocalGroups(), &m_source->GlobalGroups()})
+      for (const std::string& group : *list)
+        if (!IsBlankText(group)) m_groups.Exclude(group);
     m_groups.Refresh();
     m_users.Clear();
     m_loaded = !m_groups.Entries().empty();

@@ -24,16 +24,16 @@ class TListedAccounts : public platform::TAccountSource {
   TListedAccounts(std::vector<TGroup> groups, std::string domain)
       : m_groups(std::move(groups)), m_domain(std::move(domain)) {}
 
-  // Reports the source as unusable: the wizard shows "Unavailable".
+  // Reports the source as unusable: the wizard shows "Unavailable" with
+  // Reason (the wizard's own explanation when empty).
   bool Usable = true;
+  std::string Reason;
   // The next Load fails (the lists stay empty).
   bool FailLoads = false;
   int Loads = 0;
 
   bool Available() const override { return Usable; }
-  std::string UnavailableReason() const override {
-    return Usable ? std::string() : "The account source was switched off.";
-  }
+  std::string UnavailableReason() const override { return Usable ? std::string() : Reason; }
   void SetServer(std::string_view server) override {
     m_server = server == "*" ? std::string("this machine") : std::string(server);
   }
@@ -71,5 +71,5 @@ class TListedAccounts : public platform::TAccountSource {
   std::string m_server;
   std::vector<std::string> m_users;
   std::vector<std::string> m_loaded;
-  const std::vector<std::string> m_none;
+  std::vector<std::string> m_none;  // no global groups
 };

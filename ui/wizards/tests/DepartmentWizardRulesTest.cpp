@@ -249,6 +249,19 @@ class DepartmentWizardRulesTest : public QObject {
     QVERIFY(rules.Users().Entries().empty());
   }
 
+  void BadNamesFromTheSourceCostNothingElse() {
+    World w;
+    w.Source = TListedAccounts({{"  ", {"anna.berg"}}, {"sales", {"x[oops", "bob"}}}, "CORP");
+    w.Rules().AddDomain = false;
+    QVERIFY(!w.Rules().ServerNext().Stays());
+    QCOMPARE(w.Rules().Groups().Entries().size(), size_t(1));  // the blank group is not offered
+    // A name that cannot be a pattern is refused and named; bob is filed.
+    QCOMPARE(int(w.ToUsers({"sales"}, {"x[oops", "bob"}).Page), int(Page::Completing));
+    QCOMPARE(w.Patterns(w.Rules().WorkCopy(), "sales"), (Names{"bob"}));
+    QCOMPARE(w.Rules().Refused().size(), size_t(1));
+    QVERIFY(QString::fromStdString(w.Rules().Refused()[0]).startsWith("'x["));
+  }
+
   void WithoutASourceTheWizardIsUnavailable() {
     World w;
     TDepartmentWizardRules none(nullptr, *w.Departments, *w.UserNames);
@@ -257,6 +270,7 @@ class DepartmentWizardRulesTest : public QObject {
     QCOMPARE(int(none.Back(Page::Completing)), int(Page::Unavailable));
     QCOMPARE(int(none.Back(Page::Unavailable)), int(Page::Welcome));
     w.Source.Usable = false;
+    w.Source.Reason = "The account source was switched off.";
     QCOMPARE(int(w.Rules().WelcomeNext().Page), int(Page::Unavailable));
     QCOMPARE(w.Rules().UnavailableReason(), std::string("The account source was switched off."));
     w.Source.Usable = true;
