@@ -264,7 +264,27 @@ void TUserAccounts::Members(std::string_view name, std::vector<std::string>& nam
       names.push_back(m_users[i]);
 }
 
+std::string TUserAccounts::DomainOfAccount(std::string_view account) {
+  if (const size_t slash = account.find('\\'); slash != std::string_view::npos)
+    return std::string(account.substr(0, slash));
+  if (const size_t at = account.rfind('@'); at != std::string_view::npos) {
+    const std::string_view domain = account.substr(at + 1);
+    return std::string(domain.substr(0, domain.find('.')));
+  }
+  return {};
+}
+
 std::string TUserAccounts::Domain() const {
+  {
+    passwd entry{};
+    passwd* result = nullptr;
+    std::vector<char> buffer(kFirstBuffer);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+        result->pw_name) {
+      const std::string domain = DomainOfAccount(result->pw_name);
+      if (!domain.empty()) return domain;
+    }
+  }
   char buffer[256] = {};
   if (getdomainname(buffer, sizeof(buffer) - 1) == 0 && buffer[0] && strcmp(buffer, "(none)") != 0)
     return buffer;

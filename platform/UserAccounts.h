@@ -100,9 +100,14 @@ class TUserAccounts final : public TAccountSource {
   const std::vector<std::string>& GlobalGroups() const override { return m_globalGroups; }
   const std::vector<std::string>& LocalGroups() const override { return m_localGroups; }
   void Members(std::string_view group, std::vector<std::string>& names) const override;
-  // The NIS domain when one is set, else this machine's host name up to its
-  // first dot (the "domain" of local accounts).
+  // The domain in the current user's account name when it has one
+  // ("CORP\name", "name@corp.example"), else the NIS domain when one is
+  // set, else this machine's host name up to its first dot (the "domain" of
+  // local accounts).
   std::string Domain() const override;
+  // The domain part of an account name: "CORP" of "CORP\jsmith", "corp" of
+  // "jsmith@corp.example"; empty for a plain name.
+  static std::string DomainOfAccount(std::string_view account);
 
   // Whether a server text names this machine (see the file comment).
   static bool IsThisMachine(std::string_view server);

@@ -144,6 +144,12 @@ TEST(UserAccounts, LimitsComeFromLoginDefs) {
   EXPECT_EQ(low.Users().size(), 6u);  // nobody is never a normal account
 }
 
+TEST(UserAccounts, TheDomainOfAnAccountName) {
+  EXPECT_EQ(platform::TUserAccounts::DomainOfAccount("CORP\\jsmith"), "CORP");
+  EXPECT_EQ(platform::TUserAccounts::DomainOfAccount("jsmith@corp.example.com"), "corp");
+  EXPECT_EQ(platform::TUserAccounts::DomainOfAccount("jsmith"), "");
+}
+
 TEST(UserAccounts, TheSystemDatabaseIsReadable) {
   platform::TUserAccounts accounts;
   accounts.SetServer("*");

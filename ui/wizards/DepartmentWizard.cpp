@@ -124,6 +124,7 @@ TwizDepartments::~TwizDepartments() = default;
 
 void TwizDepartments::BuildUnavailablePage(TAdvTabSheet* page) {
   auto* layout = new QVBoxLayout(page);
+  layout->setSpacing(10);
   layout->addWidget(Note("You are unable to generate departments from your user groups.", page));
   m_unavailableReason = Note({}, page);
   layout->addWidget(m_unavailableReason);
