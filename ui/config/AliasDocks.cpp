@@ -20,6 +20,8 @@
 #include "app/Prompts.h"
 #include "app/VexaCommands.h"
 #include "classify/Aliases.h"
+#include "engine/Monitors.h"
+#include "platform/UserAccounts.h"
 #include "ui/config/AliasDialog.h"
 #include "ui/config/AliasesView.h"
 #include "ui/config/ConfigImages.h"
@@ -29,6 +31,7 @@
 #include "ui/widgets/ZuzLook.h"
 #include "ui/widgets/ZuzTaskpad.h"
 #include "ui/widgets/ZuzView.h"
+#include "ui/wizards/DepartmentWizard.h"
 
 namespace {
 
@@ -480,10 +483,41 @@ void TdckAliases::GuideLink(const std::string& link) {
 
 bool TdckAliases::RunCommand(const std::string& name) {
   if (name == "DepartmentWizard") {
-    ShowNotYetAvailable(Prompts(), "The Department Wizard (Import Windows Users)");
+    ImportUsers();
     return true;
   }
   return TdckDocument::RunCommand(name);
+}
+
+TwizDepartments* TdckAliases::DepartmentWizard() const {
+  return m_departmentWizard.data();
+}
+
+void TdckAliases::ImportUsers() {
+  if (m_departmentWizard) {
+    m_departmentWizard->show();
+    m_departmentWizard->raise();
+    m_departmentWizard->activateWindow();
+    return;
+  }
+  if (Resolving()) return;
+  TMonitor& engine = App().Engine();
+  std::unique_ptr<platform::TAccountSource> source =
+      MakeAccountSource ? MakeAccountSource() : std::make_unique<platform::TUserAccounts>();
+  TwizDepartments wizard(source.get(), engine.Departments(), engine.UserNames(), engine.Settings(),
+                         Prompts(), this);
+  m_departmentWizard = &wizard;
+  const bool finished =
+      ExecuteDepartmentWizard ? ExecuteDepartmentWizard(wizard) : wizard.Execute();
+  m_departmentWizard = nullptr;
+  if (!finished) return;
+  // As after the alias editor: the table changes (and announces it once),
+  // its index is rebuilt, the views refresh and the dock is Modified.
+  AfterListEdit(RunGuarded([&] {
+    engine.Departments().Assign(wizard.Result());
+    m_commands.Changed();
+    return true;
+  }));
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 // Thread safety: main thread only.
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TAlias;
+class TwizDepartments;
+
+namespace platform {
+class TAccountSource;
+}
 
 class TdckAliases : public TdckDocument {
   Q_OBJECT
@@ -103,6 +109,18 @@ class TdckAliases : public TdckDocument {
   // it to answer without a modal dialog.
   std::function<bool(TAlias& alias, const std::string& caption)> RunEditor;
 
+  // --- "Import Windows Users" (departments): the department wizard on the
+  // departments and the user-name aliases. After Finish the departments
+  // table takes the wizard's result; a second request while the wizard is
+  // open brings it to the front.
+  void ImportUsers();
+  TwizDepartments* DepartmentWizard() const;
+  // The account source the wizard reads; the system's when empty (tests
+  // give fixed accounts).
+  std::function<std::unique_ptr<platform::TAccountSource>()> MakeAccountSource;
+  // Runs the wizard; empty runs it modally (tests drive its pages instead).
+  std::function<bool(TwizDepartments& wizard)> ExecuteDepartmentWizard;
+
   // The drag-and-drop formats between the two lists.
   static const char* const kTextsFormat;    // unassigned texts
   static const char* const kAliasesFormat;  // alias rows
@@ -152,6 +170,7 @@ class TdckAliases : public TdckDocument {
   QTimer* m_poll = nullptr;
   std::vector<QToolButton*> m_tools;
   QToolButton* m_stopButton = nullptr;
+  QPointer<TwizDepartments> m_departmentWizard;  // while one is open
 };
 
 // The Aliases view: the four alias docks on the tabs "User names", "Site

@@ -29,6 +29,7 @@
 #include "ui/status/StatusTray.h"
 #include "ui/status/StatusWindow.h"
 #include "ui/widgets/ZuzTrayIcon.h"
+#include "ui/wizards/DepartmentWizardTour.h"
 #include "ui/wizards/InputWizardTour.h"
 #include "ui/wizards/TriggerWizardTour.h"
 
@@ -57,6 +58,10 @@ TScreenshotTour::TScreenshotTour(TDesktopProgram& program, std::string folder)
   m_sections.push_back([this, save](int step) {
     return TriggerWizardTourStep(step, m_program.Application(), m_program.Windows().Prompts(),
                                  save);
+  });
+  m_sections.push_back([this, save](int step) {
+    return DepartmentWizardTourStep(step, m_program.Application(), m_program.Windows().Prompts(),
+                                    save);
   });
 }
 

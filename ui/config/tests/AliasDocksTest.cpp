@@ -334,9 +334,16 @@ class AliasDocksTest : public QObject {
     QVERIFY(w.App.LastCommandIs("RefreshViews"));
   }
 
-  void TheViewShowsFourTabsAndTheWizardSaysItIsNotThereYet() {
+  void TheViewShowsFourTabsAndTheToolsEntryOpensTheDepartmentWizard() {
     TAliasWorld w;
     std::unique_ptr<TdckParent> view(CreateAliasesView(nullptr, w.App, w.Prompts));
+    TdckAliases* departments =
+        static_cast<TdckAliasesView*>(view.get())->Tab(TAliasKind::Departments);
+    int opened = 0;
+    departments->ExecuteDepartmentWizard = [&](TwizDepartments&) {
+      ++opened;
+      return false;
+    };
     view->resize(900, 500);
     view->show();
     view->Activate();
@@ -349,7 +356,8 @@ class AliasDocksTest : public QObject {
     QVERIFY(view->RunCommand("DepartmentWizard"));
     QCOMPARE(tabs->currentIndex(), 3);
     QCOMPARE(view->HelpContext(), 62);
-    QVERIFY(w.Prompts.Asked.back().find("is not available yet") != std::string::npos);
+    QCOMPARE(opened, 1);
+    QVERIFY(w.Prompts.Asked.empty());
   }
 };
 
