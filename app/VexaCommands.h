@@ -63,6 +63,9 @@ class TVexaCommands {
   // The summary with the user of this name selected, when it lists one.
   virtual void ShowSummaryFor(const std::string& name) = 0;
   virtual void ShowConfiguration() = 0;
+  // The input wizard for a new input; Finish adds the input to the engine
+  // (started when the engine runs) and refreshes the views.
+  virtual void ShowInputWizard() = 0;
   virtual void ShowOptions() = 0;
   virtual void ShowAbout() = 0;
   virtual void ShowHelp() = 0;

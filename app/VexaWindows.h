@@ -61,6 +61,7 @@ class TVexaWindows {
   virtual void ShowStatusWindow() { NotAvailable("The status window"); }
   virtual void ShowSummary(const std::string& name) { NotAvailable("The summary window"); }
   virtual void ShowConfiguration() { NotAvailable("The configuration window"); }
+  virtual void ShowInputWizard() { NotAvailable("The input wizard"); }
   virtual void ShowOptions() { NotAvailable("The options dialog"); }
   virtual void ShowAbout() { NotAvailable("The about box"); }
   virtual void ShowHelp() { NotAvailable("The help"); }

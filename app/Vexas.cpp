@@ -526,6 +526,10 @@ void TVexa::ShowQuickAlias(const std::string& name) {
   m_windows->ShowQuickAlias(name);
 }
 
+void TVexa::ShowInputWizard() {
+  m_windows->ShowInputWizard();
+}
+
 void TVexa::ShowQuickProfile(const std::vector<std::string>& keywords) {
   m_windows->ShowQuickProfile(keywords);
 }

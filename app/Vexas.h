@@ -138,6 +138,7 @@ class TVexa : public TVarnex, public TVexaCommands {
   void ShowSummary() override;
   void ShowSummaryFor(const std::string& name) override;
   void ShowConfiguration() override;
+  void ShowInputWizard() override;
   void ShowOptions() override;
   void ShowAbout() override;
   void ShowHelp() override;

@@ -2,7 +2,7 @@
 //
 //   LogGenerator --format squid|ncsa|w3c-web|w3c-proxy --out FILE
 //                (--lines N | --rate LINES_PER_SECOND [--seconds S])
-//                [--users U] [--seed K]
+//                [--users U] [--seed K] [--clock UNIX_MILLISECONDS]
 //   LogGenerator --users U --list [--seed K]
 //
 // Without --users every line has a random client, user and site (the
@@ -18,7 +18,9 @@
 // monitored folder grows as under a live server; with --users, the start
 // is 10:00 in the people's day, and the polling script's burst comes at
 // once and every twenty minutes after. An existing file is appended to; a new one
-// gets the format's header.
+// gets the format's header. --clock sets the lines' clock to that instant
+// as the program starts (it then runs at the real pace), so that a log can
+// be written for a given time of day, such as a test's own clock.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,15 +40,22 @@ int Usage() {
   std::fprintf(stderr,
                "usage: LogGenerator --format squid|ncsa|w3c-web|w3c-proxy --out FILE\n"
                "                    (--lines N | --rate LINES_PER_SECOND [--seconds S])\n"
-               "                    [--users U] [--seed K]\n"
+               "                    [--users U] [--seed K] [--clock UNIX_MILLISECONDS]\n"
                "       LogGenerator --users U --list [--seed K]\n");
   return 2;
 }
 
-int64_t NowMilliseconds() {
+int64_t SystemMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// The lines' clock: the system's, or moved by --clock.
+int64_t g_clockOffset = 0;
+
+int64_t NowMilliseconds() {
+  return SystemMilliseconds() + g_clockOffset;
 }
 
 bool WriteAll(std::FILE* file, const std::string& text) {
@@ -91,7 +100,11 @@ int main(int argc, char** argv) {
       seed = std::atoll(value);
     else if (name == "--users")
       users = std::atoll(value);
-    else
+    else if (name == "--clock") {
+      const long long clock = std::atoll(value);
+      if (clock <= 0) return Usage();
+      g_clockOffset = clock - SystemMilliseconds();
+    } else
       return Usage();
   }
   if (users < 0 || users > kMaxUsers) return Usage();

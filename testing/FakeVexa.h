@@ -57,6 +57,7 @@ class TFakeVexa : public TVexaCommands {
     Commands.push_back("ShowSummaryFor:" + name);
   }
   void ShowConfiguration() override { Commands.push_back("ShowConfiguration"); }
+  void ShowInputWizard() override { Commands.push_back("ShowInputWizard"); }
   void ShowOptions() override { Commands.push_back("ShowOptions"); }
   void ShowAbout() override { Commands.push_back("ShowAbout"); }
   void ShowHelp() override { Commands.push_back("ShowHelp"); }

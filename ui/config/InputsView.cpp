@@ -44,20 +44,24 @@ bool TdckInputs::IsEmpty() const {
   return App().Engine().Inputs().Count() == 0;
 }
 
-bool TdckInputs::AddItem() {
-  TwizInput wizard(this, App(), Prompts());
+bool AddInputWithWizard(QWidget* parent, TVexaCommands& application, TPrompts& prompts) {
+  TwizInput wizard(parent, application, prompts);
   wizard.Begin(nullptr);
   if (!wizard.Execute()) return false;
   TAdvRef<TMonitorFolder> input = TAdvRef<TMonitorFolder>::Share(&wizard.Result());
   // A new input reads what its folder holds already.
   TInputChecks::SetStart(*input, false);
-  TMonitorFolders& inputs = App().Engine().Inputs();
-  if (App().Engine().IsOpen())
+  TMonitorFolders& inputs = application.Engine().Inputs();
+  if (application.Engine().IsOpen())
     inputs.AddInput(input.Detach());
   else
     inputs.Add(input.Detach());
-  App().RefreshViews();
+  application.RefreshViews();
   return true;
+}
+
+bool TdckInputs::AddItem() {
+  return AddInputWithWizard(this, App(), Prompts());
 }
 
 bool TdckInputs::EditItem() {

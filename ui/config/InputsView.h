@@ -47,4 +47,9 @@ class TdckInputs : public TdckParent {
   std::vector<std::vector<std::string>> m_texts;
 };
 
+// Runs the input wizard for a new input; after Finish the input joins the
+// engine's inputs (started when the engine runs) and the views refresh.
+// False when the wizard was cancelled.
+bool AddInputWithWizard(QWidget* parent, TVexaCommands& application, TPrompts& prompts);
+
 TdckParent* CreateInputsView(QWidget* parent, TVexaCommands& application, TPrompts& prompts);

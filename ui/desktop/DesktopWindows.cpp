@@ -15,6 +15,7 @@
 #include "platform/Processes.h"
 #include "ui/config/ConfigWindow.h"
 #include "ui/config/Guides.h"
+#include "ui/config/InputsView.h"
 #include "ui/config/ProfileDialogs.h"
 #include "ui/config/QuickAliasDialog.h"
 #include "ui/desktop/Artwork.h"
@@ -229,6 +230,15 @@ void TDesktopWindows::ShowConfiguration() {
     m_configuration->setWindowIcon(ProductIcon());
   }
   m_configuration->Open();
+}
+
+void TDesktopWindows::ShowInputWizard() {
+  if (!m_application) return;
+  QWidget* parent =
+      m_configuration ? static_cast<QWidget*>(m_configuration.data()) : m_status.get();
+  if (!AddInputWithWizard(parent, *m_application, *m_prompts)) return;
+  // The Inputs view shows the new input when it is the view on show.
+  if (m_configuration) m_configuration->RefreshCurrent();
 }
 
 void TDesktopWindows::ShowQuickProfile(const std::vector<std::string>& keywords) {

@@ -9,8 +9,8 @@
 // application object's Tick from Qt's event loop; this object only answers
 // the application's calls. The summary, configuration and options windows
 // are made on first use and delete themselves when closed; the detail
-// dialogs belong to their manager. Windows of later families (the wizards)
-// say plainly that they are not available yet.
+// dialogs belong to their manager. The input wizard runs modally on request
+// (the issues dialog's "Add Input") and adds the input it makes.
 //
 // Thread safety: main thread only.
 #pragma once
@@ -64,6 +64,7 @@ class TDesktopWindows : public QObject, public TVexaWindows {
   void ShowLatestAlert(TAlert* alert) override;
   void ShowDetails(int kind, const std::string& name, int selected) override;
   void ShowConfiguration() override;
+  void ShowInputWizard() override;
   void ShowQuickProfile(const std::vector<std::string>& keywords) override;
   void ShowQuickAlias(const std::string& name) override;
   void ShowAbout() override;

@@ -229,6 +229,5 @@ void TdlgIssues::Resume() {
 }
 
 void TdlgIssues::AddInput() {
-  // The input wizard opens from the configuration window.
-  RunGuarded([&] { App().ShowConfiguration(); });
+  RunGuarded([&] { App().ShowInputWizard(); });
 }

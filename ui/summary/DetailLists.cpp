@@ -84,6 +84,14 @@ int TDetailList::FindPrefix(const std::string&, int) const {
   return -1;
 }
 
+std::vector<std::string> TDetailList::ProfileKeywords(int index) const {
+  // A user's name is its own candidate; lists without names offer none.
+  if (!Aliases()) return {};
+  const std::string key = RowKey(index);
+  if (key.empty()) return {};
+  return {key};
+}
+
 int TDetailList::ColumnCount() const {
   return m_columns ? m_columns->Count() : 0;
 }
@@ -336,6 +344,12 @@ std::string TSiteList::RowKey(int index) const {
   return site ? site->Name() : std::string();
 }
 
+std::vector<std::string> TSiteList::ProfileKeywords(int index) const {
+  const std::string name = RowKey(index);
+  if (name.empty()) return {};
+  return SiteProfileKeywords(name);
+}
+
 std::string TSiteList::BrowseAddress(int index) const {
   const TSite* site = Site(index);
   return site ? site->SiteURL() : std::string();
@@ -422,6 +436,13 @@ std::string THitList::BrowseAddress(int index) const {
   return hit ? hit->URL() : std::string();
 }
 
+std::vector<std::string> THitList::ProfileKeywords(int index) const {
+  const THit* hit = Hit(index);
+  if (!hit) return {};
+  return HitProfileKeywords(std::string(hit->Destination()), std::string(hit->Resource()),
+                            hit->Protocol());
+}
+
 std::string THitList::AliasText(int index) const {
   const THit* hit = Hit(index);
   return hit ? std::string(hit->Destination()) : std::string();
@@ -443,6 +464,18 @@ void FillHitList(THitList& list, const TRange& numbers, THitIndicies& store) {
   for (int32_t number : present) report.Add(*store.GetHit(number));
   report.Close();
   list.Filled();
+}
+
+std::vector<std::string> SiteProfileKeywords(const std::string& site) {
+  return {SiteShortName(site), site};
+}
+
+std::vector<std::string> HitProfileKeywords(const std::string& destination,
+                                            const std::string& resource, int protocol) {
+  constexpr int kMail = 1, kNews = 9;
+  const bool joins = protocol != kMail && protocol != kNews;
+  return {SiteShortName(destination), destination, resource,
+          joins ? destination + resource : std::string()};
 }
 
 std::string SiteShortName(const std::string& name) {

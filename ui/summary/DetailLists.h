@@ -73,6 +73,10 @@ class TDetailList : public TListViewSource {
   // Whether the list's rows have those at all (the entries are shown).
   virtual bool Browses() const { return false; }
   virtual bool Aliases() const { return true; }
+  // The candidate keywords "Add to Profile..." offers for a row, the first
+  // proposed (the dialog leaves out empty ones). The lists that offer an
+  // alias offer a profile too.
+  virtual std::vector<std::string> ProfileKeywords(int index) const;
 
   // --- TListViewSource: the columns as last refreshed, the rows as shown.
   int ColumnCount() const override;
@@ -180,6 +184,7 @@ class TSiteList : public TDetailList {
   int IndexOfKey(const std::string& key) const override { return m_report->IndexOfName(key); }
   std::string BrowseAddress(int index) const override;
   bool Browses() const override { return true; }
+  std::vector<std::string> ProfileKeywords(int index) const override;
 
  protected:
   std::vector<std::string> Headers() const override;
@@ -210,6 +215,7 @@ class THitList : public TDetailList {
   std::string BrowseAddress(int index) const override;
   std::string AliasText(int index) const override;
   bool Browses() const override { return true; }
+  std::vector<std::string> ProfileKeywords(int index) const override;
 
  protected:
   std::vector<std::string> Headers() const override;
@@ -231,3 +237,12 @@ void FillHitList(THitList& list, const TRange& numbers, THitIndicies& store);
 // four characters are "www." or "ftp." (ASCII case ignored), the text after
 // them up to its next dot; otherwise empty.
 std::string SiteShortName(const std::string& name);
+
+// The quick profile's candidates for a site: its short name and the name.
+std::vector<std::string> SiteProfileKeywords(const std::string& site);
+// ... and for a hit: the destination's short name, the destination, the
+// resource, and destination and resource run together. Mail and news hits
+// (protocols 1 and 9) have a recipient or group and a subject, which run
+// together make no keyword: that last candidate stays empty for them.
+std::vector<std::string> HitProfileKeywords(const std::string& destination,
+                                            const std::string& resource, int protocol);

@@ -75,6 +75,7 @@ void TDetailView::BuildRowMenu() {
   m_rowMenu = new QMenu(this);
   m_browse = m_rowMenu->addAction(QStringLiteral("Browse"));
   m_alias = m_rowMenu->addAction(QStringLiteral("Add to Alias..."));
+  m_profile = m_rowMenu->addAction(QStringLiteral("Add to Profile..."));
   OnContextMenu = [this](QPoint global) {
     PrepareRowMenu();
     if (m_browse->isVisible() || m_alias->isVisible()) m_rowMenu->popup(global);
@@ -94,6 +95,15 @@ void TDetailView::BuildRowMenu() {
       m_app->HandleException(error);
     }
   });
+  // A confirmed dialog changes the profiles and refreshes the views.
+  connect(m_profile, &QAction::triggered, this, [this] {
+    if (m_menuKeywords.empty() || !m_app) return;
+    try {
+      m_app->ShowQuickProfile(m_menuKeywords);
+    } catch (const std::exception& error) {
+      m_app->HandleException(error);
+    }
+  });
 }
 
 void TDetailView::PrepareRowMenu() {
@@ -107,6 +117,9 @@ void TDetailView::PrepareRowMenu() {
                                           : MenuCaption("Browse: " + m_menuAddress));
   m_alias->setVisible(m_list && m_list->Aliases());
   m_alias->setEnabled(!m_menuAlias.empty());
+  m_menuKeywords = selected >= 0 ? m_list->ProfileKeywords(selected) : std::vector<std::string>();
+  m_profile->setVisible(m_list && m_list->Aliases());
+  m_profile->setEnabled(!m_menuKeywords.empty());
 }
 
 void TDetailView::SetList(TDetailList* list) {

@@ -3,7 +3,8 @@
 // red on alternating row colours, sorts on a header click, finds rows by
 // their names as the user types, restores and stores its column layout
 // under a name in the settings, and offers the row menu of the lists
-// ("Browse" a site or hit, "Add to Alias..." for a user, site or hit).
+// ("Browse" a site or hit, "Add to Alias..." and "Add to Profile..." for a
+// user, site or hit).
 //
 // The row menu captures the row's texts when it opens (refreshes go on
 // while it is open). Browse hands only web and FTP addresses to the desktop.
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/SettingsViews.h"
 #include "ui/widgets/ZuzView.h"
@@ -59,6 +61,7 @@ class TDetailView : public TZuzView {
   void PrepareRowMenu();
   QAction* BrowseAction() const { return m_browse; }
   QAction* AliasAction() const { return m_alias; }
+  QAction* ProfileAction() const { return m_profile; }
 
  private:
   void BuildRowMenu();
@@ -69,8 +72,10 @@ class TDetailView : public TZuzView {
   QMenu* m_rowMenu = nullptr;
   QAction* m_browse = nullptr;
   QAction* m_alias = nullptr;
+  QAction* m_profile = nullptr;
   std::string m_menuAddress;  // of the row the menu was opened on
   std::string m_menuAlias;
+  std::vector<std::string> m_menuKeywords;
 };
 
 // A top-level widget as the settings see its geometry.

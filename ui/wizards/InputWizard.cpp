@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,9 +308,15 @@ void TwizInput::BuildLastPage() {
   m_preview->setHeaderLabels({QStringLiteral("User"), QStringLiteral("Site"),
                               QStringLiteral("Time"), QStringLiteral("Category")});
   m_preview->setRootIsDecorated(false);
-  m_preview->setColumnWidth(0, 80);
-  m_preview->setColumnWidth(1, 110);
-  m_preview->setColumnWidth(2, 60);
+  // The wizard's width is fixed: the time and the category are shown whole
+  // and the user and the site share what is left (elided), so that no
+  // column runs past the edge.
+  QHeaderView* header = m_preview->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
+  header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
   m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_preview->setMinimumHeight(150);
   m_previewError = Note("", m_wizard->LastPage());

@@ -69,6 +69,11 @@ class TwizTrigger : public QDialog {
   TStringSelection& Selection(int page) const;
   QLineEdit* SlidingEdit() const { return m_sliding; }
   QComboBox* SlidingUnit() const { return m_slidingUnit; }
+  QRadioButton* FixedModeButton() const { return m_fixedMode; }
+  QTimeEdit* FixedStartEdit() const { return m_fixedStart; }
+  QTimeEdit* FixedEndEdit() const { return m_fixedEnd; }
+  QCheckBox* SquelchBox() const { return m_squelchOn; }
+  QLineEdit* SquelchEdit() const { return m_squelch; }
 
  private:
   void BuildPages();

@@ -25,6 +25,7 @@
 #include "ui/config/Docks.h"
 #include "ui/desktop/DesktopProgram.h"
 #include "ui/desktop/DesktopWindows.h"
+#include "ui/desktop/tests/DesktopFixture.h"
 #include "ui/dialogs/VexaDialogs.h"
 #include "ui/options/OptionsWindow.h"
 #include "ui/status/StatusRows.h"
@@ -32,40 +33,7 @@
 #include "ui/widgets/ZuzView.h"
 #include "ui/widgets/tests/WidgetTests.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// HOME and the XDG folders of one test, under a fresh folder.
-struct TDesktopHome {
-  std::string Root = vexatest::MakeTempFolder("desktop");
-  vexatest::ScopedEnv Home{"HOME", Root.c_str()};
-  vexatest::ScopedEnv Config{"XDG_CONFIG_HOME", (Root + "/config").c_str()};
-  vexatest::ScopedEnv State{"XDG_STATE_HOME", (Root + "/state").c_str()};
-  vexatest::ScopedEnv Data{"XDG_DATA_HOME", (Root + "/data").c_str()};
-  vexatest::ScopedEnv Documents{"XDG_DOCUMENTS_DIR", (Root + "/Documents").c_str()};
-  vexatest::ScopedEnv Runtime{"XDG_RUNTIME_DIR", (Root + "/runtime").c_str()};
-
-  TDesktopHome() {
-    fs::create_directories(Root + "/runtime");
-    fs::permissions(Root + "/runtime", fs::perms::owner_all);
-  }
-  std::string SettingsFile() const { return Root + "/config/Varnex/Vexa 2.2/Vexa22.Settings"; }
-};
-
-// A program with scripted prompts and no splash screen.
-struct TProgram {
-  TScriptedPrompts Prompts;
-  std::unique_ptr<TDesktopProgram> Program = std::make_unique<TDesktopProgram>();
-
-  TProgram() {
-    Program->Windows().SetPrompts(&Prompts);
-    Program->Windows().SetSplashShown(false);
-  }
-  TVexa& App() { return Program->Application(); }
-};
-
-}  // namespace
 
 class DesktopProgramTest : public QObject {
   Q_OBJECT

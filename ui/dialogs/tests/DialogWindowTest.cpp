@@ -126,6 +126,9 @@ class DialogWindowTest : public QObject {
     QVERIFY(dialog->Description()->Caption().find("<a btnAddInput>") != std::string::npos);
     dialog->FollowLink("btnResume");
     QCOMPARE(w.App.Commands.back(), std::string("SetAllInputsEnabled:true"));
+    // "here" of the description clicks Add Input, which runs the input wizard.
+    dialog->FollowLink("btnAddInput");
+    QCOMPARE(w.App.Commands.back(), std::string("ShowInputWizard"));
     const size_t commands = w.App.Commands.size();
     dialog->FollowLink("/etc");  // not the folder: nothing opens
     QCOMPARE(w.App.Commands.size(), commands);

@@ -253,6 +253,30 @@ class SummaryRulesTest : public QObject {
     for (const auto& [name, shortName] : cases)
       QCOMPARE(SiteShortName(name), std::string(shortName));
   }
+
+  void QuickProfileCandidates() {
+    using TList = std::vector<std::string>;
+    QCOMPARE(SiteProfileKeywords("www.casino.com"), (TList{"casino", "www.casino.com"}));
+    QCOMPARE(SiteProfileKeywords("casino.com"), (TList{"", "casino.com"}));
+    struct TCase {
+      const char* Destination;
+      const char* Resource;
+      int Protocol;
+      TList Keywords;
+    };
+    const TCase cases[] = {
+        {"www.poker.net",
+         "/table?id=1",
+         0,
+         {"poker", "www.poker.net", "/table?id=1", "www.poker.net/table?id=1"}},
+        {"Ftp.gnu.org", "/pub/", 3, {"gnu", "Ftp.gnu.org", "/pub/", "Ftp.gnu.org/pub/"}},
+        {"boss@example.org", "Re: lunch", 1, {"", "boss@example.org", "Re: lunch", ""}},
+        {"alt.games", "poker night", 9, {"", "alt.games", "poker night", ""}},
+        {"secure.bank.com", "/", 6, {"", "secure.bank.com", "/", "secure.bank.com/"}},
+    };
+    for (const TCase& c : cases)
+      QCOMPARE(HitProfileKeywords(c.Destination, c.Resource, c.Protocol), c.Keywords);
+  }
 };
 
 WIDGET_TEST(SummaryRulesTest)

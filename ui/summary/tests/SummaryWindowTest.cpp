@@ -144,7 +144,7 @@ class SummaryWindowTest : public QObject {
     QVERIFY(w.Prompts.Asked.back().rfind("Error: Vexa 2.2 Summary: ", 0) == 0);
   }
 
-  void SiteMenuBrowsesAndAddsToAlias() {
+  void SiteMenuBrowsesAndAddsToAliasAndProfile() {
     TOpenSummary w;
     w.Form->OpenLink("bob");
     w.Form->OpenLink(std::to_string(w.Form->Pages().Sessions().Session(0)->Start()));
@@ -159,17 +159,24 @@ class SummaryWindowTest : public QObject {
     QCOMPARE(view.BrowseAction()->text(), QString("Browse: http://www.b.com"));
     view.AliasAction()->trigger();
     QCOMPARE(w.App.Commands.back(), std::string("ShowQuickAlias:www.b.com"));
-    // Sessions have neither entry; users only the alias.
+    view.ProfileAction()->trigger();
+    QCOMPARE(w.App.Commands.back(), std::string("ShowQuickProfile:b:www.b.com"));
+    // Sessions have none of the entries; users the alias and the profile.
     w.Form->GoUp();
     view.PrepareRowMenu();
     QVERIFY(!view.BrowseAction()->isVisible() && !view.AliasAction()->isVisible());
+    QVERIFY(!view.ProfileAction()->isVisible());
     w.Form->GoUp();
+    view.PrepareRowMenu();
+    QVERIFY(view.ProfileAction()->isVisible() && !view.ProfileAction()->isEnabled());  // no row
     view.Select(0);
     view.Focus(0);
     view.PrepareRowMenu();
     QVERIFY(!view.BrowseAction()->isVisible());
     view.AliasAction()->trigger();
     QCOMPARE(w.App.Commands.back(), std::string("ShowQuickAlias:ann"));
+    view.ProfileAction()->trigger();
+    QCOMPARE(w.App.Commands.back(), std::string("ShowQuickProfile:ann"));
   }
 
   void ClosingStoresItsLayout() {

@@ -1,13 +1,21 @@
 // The input wizard's preview through the real loader module: the first hits
 // of a folder named by the engine's tables, the cap on how many are read,
-// and a loader's error with its file and line.
+// and a loader's error with its file and line; the completing page shows
+// every column of it whole within the wizard's fixed width.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <fstream>
 
 #include "monitor/LoaderLibraries.h"
 #include "platform/Folders.h"
+#include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/tests/WidgetTests.h"
 #include "ui/wizards/InputPreview.h"
+#include "ui/wizards/InputWizard.h"
 #include "ui/wizards/tests/InputWizardWorld.h"
 
 namespace {
@@ -69,6 +77,42 @@ class InputPreviewTest : public QObject {
 
     preview = PreviewInput(nullptr, bad, "*", true, w.App.Engine(), 30);
     QCOMPARE(preview.Error, std::string("Loader not specified."));
+  }
+
+  void CompletingPageShowsTheTimeAndCategoryWhole() {
+    TInputWizardWorld w;
+    w.App.Engine().LoaderClasses().Add(ShippedLoaders().GetByName("Squid"));
+    const std::string folder = vexatest::MakeTempFolder("whole") + "/";
+    {
+      std::ofstream log(folder + "access.log");
+      for (int i = 0; i < 5; ++i)
+        log << SquidLine(i, "10.1.1.7", "www.a-rather-long-site-name.example.com");
+    }
+    TwizInput wizard(nullptr, w.App, w.Prompts);
+    wizard.Begin(nullptr);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    wizard.Wizard()->NextClick();
+    wizard.Sheet(TInputPage::Folder)
+        ->findChild<QLineEdit*>()
+        ->setText(QString::fromStdString(folder));
+    for (QComboBox* box : wizard.Sheet(TInputPage::Folder)->findChildren<QComboBox*>())
+      if (box->findText("Squid") >= 0) box->setCurrentText("Squid");
+    for (int i = 0; i < 3; ++i) wizard.Wizard()->NextClick();
+    QCOMPARE(wizard.Wizard()->CurrentPage(), wizard.Sheet(TInputPage::Completing));
+    auto* preview = wizard.findChild<QTreeWidget*>("Preview");
+    QVERIFY(preview && preview->topLevelItemCount() == 5);
+    QApplication::processEvents();
+    const QHeaderView* header = preview->header();
+    const QFontMetrics metrics(preview->font());
+    const int right = preview->viewport()->width();
+    for (int column : {2, 3}) {
+      const QString text = preview->topLevelItem(0)->text(column);
+      QVERIFY(!text.isEmpty());
+      QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text), qPrintable(text));
+      QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= right);
+    }
+    wizard.reject();
   }
 };
 
