@@ -317,6 +317,8 @@ void TDesktopWindows::StorePositions(TSettings& settings) {
 }
 
 void TDesktopWindows::CloseWindows() {
+  // A message still open (an error nobody dismissed) goes with the windows.
+  m_qtPrompts.CloseAll();
   if (m_dialogs) m_dialogs->CloseAll();
   m_dialogs.reset();
   delete m_summary.data();

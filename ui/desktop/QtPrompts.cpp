@@ -42,6 +42,12 @@ void TQtPrompts::Show(int icon, const std::string& title, const std::string& tex
   box->show();
 }
 
+void TQtPrompts::CloseAll() {
+  std::map<std::string, QPointer<QMessageBox>> open;
+  open.swap(m_open);
+  for (auto& [key, box] : open) delete box.data();
+}
+
 void TQtPrompts::Inform(const std::string& title, const std::string& text) {
   Show(QMessageBox::Information, title, text);
 }

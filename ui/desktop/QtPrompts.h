@@ -45,6 +45,8 @@ class TQtPrompts : public TPrompts {
 
   // The message boxes open now (tests).
   int OpenBoxes() const;
+  // Closes and deletes the boxes still open (the program's windows close).
+  void CloseAll();
 
  private:
   void Show(int icon, const std::string& title, const std::string& text);

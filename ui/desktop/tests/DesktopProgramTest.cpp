@@ -173,6 +173,10 @@ class DesktopProgramTest : public QObject {
       }
     QCOMPARE(boxes, 1);
     program.Finish();
+    // Messages nobody dismissed close with the program's windows.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      QVERIFY2(!qobject_cast<QMessageBox*>(widget) || !widget->isVisible(),
+               qPrintable(widget->windowTitle()));
   }
 
   // The whole program as an administrator meets it: an input fed live by the
