@@ -662,8 +662,15 @@ void TMonitorFolder::ReadRecords(TFile& file, TFormat& format) {
       }
     }
     m_queue.Push();
-    if (m_hitsWanted.load(std::memory_order_relaxed) && ++m_pushesWanted >= kWakeBatch)
-      WakeEngine();
+    if (m_hitsWanted.load(std::memory_order_acquire)) {
+      // The handful counts from this arming: an engine that armed and
+      // dropped the wake at once (hits were there) left pushes counted.
+      if (const uint32_t arm = m_arms.load(std::memory_order_relaxed); arm != m_pushesArm) {
+        m_pushesArm = arm;
+        m_pushesWanted = 0;
+      }
+      if (++m_pushesWanted >= kWakeBatch) WakeEngine();
+    }
   }
 }
 
@@ -675,6 +682,7 @@ void TMonitorFolder::WakeEngine() {
 
 bool TMonitorFolder::ArmHitsWake(void (*wake)()) {
   m_hitsWake.store(wake, std::memory_order_release);
+  m_arms.fetch_add(1, std::memory_order_relaxed);  // published by the flag's store
   // The flag's store and the looks after it are sequentially consistent: a
   // push or a pass end the looks miss sees the flag (the push's next look,
   // or the pass end's exchange, at the latest).

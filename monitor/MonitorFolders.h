@@ -256,6 +256,9 @@ class TMonitorFolder : public TAdvPersistent {
   int64_t LastBacklog() const { return m_backlog.load(std::memory_order_acquire); }
   // Whether a pass has measured LastBacklog yet (it reads 0 before).
   bool BacklogMeasured() const { return m_backlogMeasured.load(std::memory_order_acquire); }
+  // Whether the thread is in a pass now (its end, and the wake it gives, not
+  // yet over).
+  bool InPass() const { return m_busy.load(std::memory_order_acquire); }
 
   // The tree's lock; hold it to read the tree from another thread.
   std::mutex& TreeLock() { return m_treeLock; }
@@ -338,6 +341,10 @@ class TMonitorFolder : public TAdvPersistent {
   // thread's count of the hits pushed since it saw the engine waiting.
   std::atomic<void (*)()> m_hitsWake{nullptr};
   std::atomic<bool> m_hitsWanted{false};
+  // Armings so far; the thread counts its handful from the latest one it
+  // saw (m_pushesArm), so pushes an earlier arming saw do not count.
+  std::atomic<uint32_t> m_arms{0};
+  uint32_t m_pushesArm = 0;
   uint32_t m_pushesWanted = 0;
   void WakeEngine();
   bool m_passEnded = false;  // the thread's: reading stops for this pass

@@ -194,12 +194,11 @@ TEST(MonitorFolderThread, AnEngineWaitingForARefillIsWokenByItsHits) {
     for (; input->HasHits(); ++taken) input->Pop();
     return taken;
   };
-  ASSERT_TRUE(waitFor([&] { return input->LastBacklog() > 0; }));  // the ring is full
+  // The ring is full and the first pass is over: its end wakes an engine
+  // that is waiting, which must not be taken for a wake of the refill.
+  ASSERT_TRUE(waitFor([&] { return input->LastBacklog() > 0 && !input->InPass(); }));
   EXPECT_FALSE(input->ArmHitsWake(CountHitsWake)) << "not refilling: no wait";
   int taken = takeAll();
-  // The backlog is measured just before the first pass ends, and its end
-  // wakes an engine that is waiting: the look above may have been one for
-  // a moment. Only the wakes of the refill count.
   g_hitsWakes = 0;
   ASSERT_TRUE(input->Refilling());
   EXPECT_TRUE(input->ArmHitsWake(CountHitsWake));
