@@ -180,6 +180,9 @@ void TfrmConfiguration::ShowView(int index) {
   m_current = index;
   m_pages->setCurrentWidget(dock);
   m_views[size_t(index)].Action->setChecked(true);
+  auto& buttons = m_sideBar->Band(0).Buttons;
+  for (size_t i = 0; i < buttons.size(); ++i) buttons[i].Current = int(i) == index;
+  m_sideBar->update();
   m_openAction->setEnabled(dock->IsDocument());
   m_saveAction->setEnabled(dock->IsDocument());
   dock->Activate();

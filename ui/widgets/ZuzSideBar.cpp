@@ -146,8 +146,14 @@ void TZuzSideBar::paintEvent(QPaintEvent*) {
     const QRect r = m_buttonRects[i];
     if (r.isEmpty()) continue;
     const TZuzSideBarButton& button = buttons[i];
-    if (m_hover == int(i) && button.Enabled)
+    if (button.Current) {
+      const QRect panel = r.adjusted(2, 0, -3, -1);
+      painter.fillRect(panel, ZuzColour(ZuzLook().Colours.Normal).darker(115));
+      painter.setPen(QColor(Qt::white));
+      painter.drawRect(panel);
+    } else if (m_hover == int(i) && button.Enabled) {
       painter.fillRect(r.adjusted(2, 0, -2, 0), ZuzColour(ZuzLook().Colours.Normal));
+    }
     const int imageHeight = m_images ? m_images->Height() : 32;
     if (m_images)
       m_images->Draw(painter,

@@ -7,7 +7,8 @@
 //
 // A click (press and release on the same element) on a band header makes
 // that band active; on an enabled button it fires OnButtonClick(band,
-// button). Hovered elements are highlighted.
+// button). Hovered elements are highlighted; the current button (the view
+// on show) is marked with a lighter panel and a frame.
 //
 // The owner fills the bands and calls Changed() after changing them.
 //
@@ -25,6 +26,7 @@ struct TZuzSideBarButton {
   std::string Name;  // plain text
   int32_t Image = -1;
   bool Enabled = true;
+  bool Current = false;  // the view on show: drawn marked
 };
 
 struct TZuzSideBarBand {

@@ -79,6 +79,8 @@ class ConfigWindowTest : public QObject {
     w.Form->ViewAction(2)->trigger();
     QCOMPARE(w.Current()->DockName(), std::string("Profiles"));
     QVERIFY(w.Form->ViewAction(2)->isChecked());
+    // The side bar marks the view on show, whichever way it was chosen.
+    for (int i = 0; i < 4; ++i) QCOMPARE(bar->Band(0).Buttons[size_t(i)].Current, i == 2);
     w.Form->ViewAction(3)->trigger();
     QCOMPARE(w.Current()->DockName(), std::string("Aliases"));
     QVERIFY(w.Form->ShowViewByName("inputs"));
