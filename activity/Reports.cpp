@@ -107,6 +107,36 @@ void TUserReport::Clear() {
   ResetTotals();
 }
 
+namespace {
+
+// The numeric key of a user in the orders sorted by key (all but Activity).
+int64_t OrderKey(const TUser* user, TUserOrder order) {
+  switch (order) {
+    case TUserOrder::Recent: {  // latest first
+      const int64_t finish = user->Sessions().LastFinish();
+      return finish == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max()
+                                                           : -finish;
+    }
+    case TUserOrder::Sessions:
+      return user->Sessions().Count();
+    case TUserOrder::Elapsed:
+      return user->TotalElapsed();
+    case TUserOrder::Hits:
+      return user->Hits();
+    case TUserOrder::Size:
+      return user->Size();
+    default:
+      return 0;
+  }
+}
+
+int CompareKeyed(int64_t a, const TUser* x, int64_t b, const TUser* y) {
+  const int result = Ascending(a, b);
+  return result != 0 ? result : ByName(x, y);
+}
+
+}  // namespace
+
 bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
   std::vector<TAdvRef<TUser>> kept, moved;
   kept.reserve(size_t(Count()));
@@ -119,8 +149,27 @@ bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
   for (const TAdvRef<TUser>& user : kept) AddUser(user.Get(), now);
   m_now = now;
   if (moved.empty()) return false;
+  const int sorted = idle.Count();
   for (const TAdvRef<TUser>& user : moved) idle.AddUser(user.Get(), now);
-  idle.SortBy(order);
+  if (order == TUserOrder::Activity) {
+    idle.SortBy(order);
+    return true;
+  }
+  // The idle list is in order and a few users join it: sorted among
+  // themselves and merged in, rather than tens of thousands sorted again.
+  const auto before = [&idle, order](TAdvObject* x, TAdvObject* y) {
+    const auto* a = static_cast<TUser*>(x);
+    const auto* b = static_cast<TUser*>(y);
+    return idle.Directed(CompareKeyed(OrderKey(a, order), a, OrderKey(b, order), b)) < 0;
+  };
+  std::vector<TAdvObject*> entries;
+  entries.reserve(size_t(idle.Count()));
+  for (int i = 0; i < idle.Count(); ++i) entries.push_back(idle.GetItem(i));
+  const auto joined = entries.begin() + sorted;
+  std::sort(joined, entries.end(), before);
+  std::inplace_merge(entries.begin(), joined, entries.end(), before);
+  // The same references in a new order: nothing is retained or released.
+  for (int i = 0; i < idle.Count(); ++i) idle.SetItem(i, entries[size_t(i)]);
   return true;
 }
 
@@ -129,32 +178,10 @@ void TUserReport::SortBy(TUserOrder order) {
   // of thousands of them on a click: a numeric key is taken once per user
   // instead of once per comparison (the elapsed time walks the sessions).
   if (order != TUserOrder::Activity) {
-    SortByKey<int64_t>(
-        [order](TAdvObject* x) -> int64_t {
-          const auto* user = static_cast<TUser*>(x);
-          switch (order) {
-            case TUserOrder::Recent: {  // latest first
-              const int64_t finish = user->Sessions().LastFinish();
-              return finish == std::numeric_limits<int64_t>::min()
-                         ? std::numeric_limits<int64_t>::max()
-                         : -finish;
-            }
-            case TUserOrder::Sessions:
-              return user->Sessions().Count();
-            case TUserOrder::Elapsed:
-              return user->TotalElapsed();
-            case TUserOrder::Hits:
-              return user->Hits();
-            case TUserOrder::Size:
-              return user->Size();
-            default:
-              return 0;
-          }
-        },
-        [](int64_t a, TAdvObject* x, int64_t b, TAdvObject* y) {
-          const int result = Ascending(a, b);
-          return result != 0 ? result : ByName(static_cast<TUser*>(x), static_cast<TUser*>(y));
-        });
+    SortByKey<int64_t>([order](TAdvObject* x) { return OrderKey(static_cast<TUser*>(x), order); },
+                       [](int64_t a, TAdvObject* x, int64_t b, TAdvObject* y) {
+                         return CompareKeyed(a, static_cast<TUser*>(x), b, static_cast<TUser*>(y));
+                       });
     return;
   }
   const double now = m_now;
