@@ -162,6 +162,8 @@ TVexaList BuildStatusRows(const TVexaList& current, const TMonitor& engine,
                           const TSettings& settings, int phase) {
   const int shownPhase = settings.Flash() ? phase : 0;
   TVexaList rows;
+  // About as many rows as last time: no regrowth of a busy day's list.
+  rows.Reserve(current.Count() + 16);
   AddIssues(rows, current, engine, shownPhase);
   AddAlertGroups(rows, current, engine, settings, shownPhase);
   AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive());

@@ -18,6 +18,7 @@
 // Thread safety: main thread only, like the engine lists it reads.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,6 +88,7 @@ class TVexaList {
     return index >= 0 && index < Count() ? &m_nodes[size_t(index)] : nullptr;
   }
   void Add(TVexaListNode node);
+  void Reserve(int count) { m_nodes.reserve(size_t(std::max(count, 0))); }
   void Clear() {
     m_nodes.clear();
     m_flashing.clear();
