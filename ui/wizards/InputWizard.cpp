@@ -332,8 +332,13 @@ void TwizInput::ShowPreview() {
       p.Input().Loader(), TInputChecks::InputFolderPath(p.Folder),
       p.Mask.empty() ? TInputChecks::kDefaultMask : p.Mask, p.Recurse, m_application.Engine());
   m_preview->clear();
-  for (const TPreviewRow& row : preview.Rows)
-    new QTreeWidgetItem(m_preview, {Q(row.User), Q(row.Site), Q(row.Time), Q(row.Category)});
+  for (const TPreviewRow& row : preview.Rows) {
+    auto* item =
+        new QTreeWidgetItem(m_preview, {Q(row.User), Q(row.Site), Q(row.Time), Q(row.Category)});
+    // User and site are cut short at the wizard's width: whole on hover.
+    item->setToolTip(0, Q(row.User));
+    item->setToolTip(1, Q(row.Site));
+  }
   std::string note = preview.Error;
   if (note.empty() && preview.Rows.empty()) note = "The folder holds no lines to read yet.";
   m_previewError->setText(Q(note));

@@ -112,6 +112,9 @@ class InputPreviewTest : public QObject {
       QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text), qPrintable(text));
       QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= right);
     }
+    // The site, cut short, reads whole on hover.
+    QCOMPARE(preview->topLevelItem(0)->toolTip(1),
+             QString("www.a-rather-long-site-name.example.com"));
     wizard.reject();
   }
 };
