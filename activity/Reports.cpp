@@ -137,17 +137,57 @@ int CompareKeyed(int64_t a, const TUser* x, int64_t b, const TUser* y) {
 
 }  // namespace
 
-bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
-  std::vector<TAdvRef<TUser>> kept, moved;
-  kept.reserve(size_t(Count()));
-  for (int i = 0; i < Count(); ++i) {
-    TUser* user = GetUser(i);
-    (user->IsActive(now) ? kept : moved).push_back(TAdvRef<TUser>::Share(user));
+void TUserReport::TakeIdleTail(double now, std::vector<TAdvRef<TUser>>& moved) {
+  // Latest first with one gap for all: those that turned idle are the last.
+  while (Count() > 0 && !GetUser(Count() - 1)->IsActive(now))
+    moved.push_back(TAdvRef<TUser>(static_cast<TUser*>(ExtractLast())));
+  m_now = now;
+  if (Count() == 0) {
+    ResetTotals();
+    return;
   }
-  // Refiled even when none moved, so that IdleFrom is the next such second.
+  const TSessions& last = GetUser(Count() - 1)->Sessions();
+  m_idleFrom = SaturatingAdd(SaturatingAdd(last.LastFinish(), last.Gap()), 1);
+  if (moved.empty()) return;
+  // The sums lose what the users that left brought. A saturated sum, or a
+  // maximum one of them held, is counted again from those that stayed.
+  bool recount = false;
+  for (const TAdvRef<TUser>& user : moved) {
+    const int64_t elapsed = user->TotalElapsed();
+    const int64_t sessions = user->Sessions().Count();
+    recount |= m_totalHits == std::numeric_limits<int64_t>::max() ||
+               m_totalSize == std::numeric_limits<int64_t>::max() ||
+               m_totalElapsed == std::numeric_limits<int64_t>::max() || user->Hits() >= m_maxHits ||
+               user->Size() >= m_maxSize || elapsed >= m_maxElapsed || sessions >= m_maxSessions;
+    m_totalHits -= user->Hits();
+    m_totalSize -= user->Size();
+    m_totalElapsed -= elapsed;
+    m_totalSessions -= sessions;
+    --m_activeCount;
+  }
+  if (!recount) return;
+  std::vector<TAdvRef<TUser>> kept;
+  kept.reserve(size_t(Count()));
+  for (int i = 0; i < Count(); ++i) kept.push_back(TAdvRef<TUser>::Share(GetUser(i)));
   Clear();
   for (const TAdvRef<TUser>& user : kept) AddUser(user.Get(), now);
-  m_now = now;
+}
+
+bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
+  std::vector<TAdvRef<TUser>> kept, moved;
+  if (order == TUserOrder::Recent && Direction() > 0) {
+    TakeIdleTail(now, moved);
+  } else {
+    kept.reserve(size_t(Count()));
+    for (int i = 0; i < Count(); ++i) {
+      TUser* user = GetUser(i);
+      (user->IsActive(now) ? kept : moved).push_back(TAdvRef<TUser>::Share(user));
+    }
+    // Refiled even when none moved, so that IdleFrom is the next such second.
+    Clear();
+    for (const TAdvRef<TUser>& user : kept) AddUser(user.Get(), now);
+    m_now = now;
+  }
   if (moved.empty()) return false;
   const int sorted = idle.Count();
   for (const TAdvRef<TUser>& user : moved) idle.AddUser(user.Get(), now);
@@ -156,7 +196,9 @@ bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
     return true;
   }
   // The idle list is in order and a few users join it: sorted among
-  // themselves and merged in, rather than tens of thousands sorted again.
+  // themselves and each put in its place by a binary search, rather than
+  // tens of thousands sorted again, or compared in a merge (every key read
+  // is a walk to a user and its sessions).
   const auto before = [&idle, order](TAdvObject* x, TAdvObject* y) {
     const auto* a = static_cast<TUser*>(x);
     const auto* b = static_cast<TUser*>(y);
@@ -166,10 +208,21 @@ bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
   entries.reserve(size_t(idle.Count()));
   for (int i = 0; i < idle.Count(); ++i) entries.push_back(idle.GetItem(i));
   const auto joined = entries.begin() + sorted;
-  std::sort(joined, entries.end(), before);
-  std::inplace_merge(entries.begin(), joined, entries.end(), before);
+  std::vector<TAdvObject*> joining(joined, entries.end());
+  std::sort(joining.begin(), joining.end(), before);
+  std::vector<TAdvObject*> merged;
+  merged.reserve(entries.size());
+  auto next = entries.begin();
+  for (TAdvObject* user : joining) {
+    // After the equal ones already filed, as a stable merge puts them.
+    const auto place = std::upper_bound(next, joined, user, before);
+    merged.insert(merged.end(), next, place);
+    merged.push_back(user);
+    next = place;
+  }
+  merged.insert(merged.end(), next, joined);
   // The same references in a new order: nothing is retained or released.
-  for (int i = 0; i < idle.Count(); ++i) idle.SetItem(i, entries[size_t(i)]);
+  for (int i = 0; i < idle.Count(); ++i) idle.SetItem(i, merged[size_t(i)]);
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "activity/Sessions.h"
 #include "activity/Sites.h"
@@ -78,10 +79,10 @@ class TUserReport : public TReport {
   // Sorts by the order (Direction applies).
   void SortBy(TUserOrder order);
   // With no activity since the users were filed (their sort keys as they
-  // were), moves those of this report that turned idle by `now` to `idle`,
-  // as filing both afresh would: this report keeps its order and recounts
-  // its totals, `idle` takes them in and is sorted by `order` again.
-  // Returns whether any user moved.
+  // were) by `order`, all with one gap, moves those of this report that
+  // turned idle by `now` to `idle`, as filing both afresh would: this report
+  // keeps its order and recounts its totals, `idle` takes them in and is
+  // sorted by `order` again. Returns whether any user moved.
   bool MoveIdleTo(TUserReport& idle, double now, TUserOrder order);
 
   int32_t ActiveCount() const { return m_activeCount; }
@@ -105,6 +106,11 @@ class TUserReport : public TReport {
 
  private:
   void ResetTotals();
+  // MoveIdleTo in the Recent order: takes the users that turned idle off
+  // the end into `moved` and puts the totals right without walking those
+  // that stay (a busy hour leaves thousands active, and one of them turns
+  // idle about every refresh).
+  void TakeIdleTail(double now, std::vector<TAdvRef<TUser>>& moved);
 
   int32_t m_activeCount = 0;
   int64_t m_totalHits = 0;

@@ -209,6 +209,7 @@ void TMonitor::Restart() {
 void TMonitor::Reset() {
   ++m_activityChanges;
   ++m_groupsGeneration;
+  ++m_reportsFiled;
   m_users->Clear();
   // Only an open store can be emptied (index and file go together); a
   // closed one keeps its hits, which nothing refers to any more.
@@ -567,8 +568,8 @@ void TMonitor::Purge() {
   if ((reportsHold || refileIdle) && m_purged && key == m_purgeKey && cutoff < horizon) {
     if (refileIdle) {
       const TUserOrder order = key.SortRecent ? TUserOrder::Recent : TUserOrder::Name;
-      m_activeUsers->MoveIdleTo(*m_idleUsers, now, order);
-      ++m_reportsGeneration;
+      // Refiled with the same users in the same order when none moved.
+      if (m_activeUsers->MoveIdleTo(*m_idleUsers, now, order)) ++m_reportsGeneration;
     }
     m_purgeHorizon = horizon;
     m_purgeLowest = std::numeric_limits<int64_t>::max();
@@ -582,7 +583,7 @@ void TMonitor::Purge() {
       // before the interface has said it shows none).
       m_activeUsers->Clear();
       m_idleUsers->Clear();
-      ++m_reportsGeneration;
+      ++m_reportsFiled;
     }
     // An alert's session can change after it joined its group (a new
     // alert takes it after, a late hit moves it): put any group right.
@@ -595,6 +596,7 @@ void TMonitor::Purge() {
   }
   TAlertGroupSink sink(*m_groups);
   ++m_groupsGeneration;
+  ++m_reportsFiled;
   m_purged = false;  // a purge that fails part-way is not one to skip after
   m_purgeLowest = std::numeric_limits<int64_t>::max();
   m_purgeUsersMade = 0;

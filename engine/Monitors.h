@@ -197,8 +197,23 @@ class TMonitor : public TAdvPersistent {
   // have changed: the alert groups, the user reports, any alert (hits
   // update alerts in place) or an alert's read mark. Each part only grows,
   // so their sum changes when any of them does.
-  uint64_t StatusGeneration() const {
-    return m_groupsGeneration + m_reportsGeneration + m_hitsCounted + AlertMarksGeneration();
+  uint64_t StatusGeneration() const { return AlertRowsGeneration() + UserRowsGeneration(); }
+  // The parts of StatusGeneration, so that a view can tell which of its
+  // sections to build again. The alert groups, their alerts (hits update
+  // alerts in place, a rename renames their user) and the alerts' read marks:
+  uint64_t AlertRowsGeneration() const {
+    return m_groupsGeneration + m_hitsCounted + m_activityChanges + AlertMarksGeneration();
+  }
+  // The user reports: who is in which, in what order, and what they read.
+  uint64_t UserRowsGeneration() const {
+    return m_reportsFiled + m_reportsGeneration + m_hitsCounted;
+  }
+  // Holds while no user the reports hold can read differently (no hit, no
+  // rename, no reset) and the reports were not filed afresh: in between, the
+  // reports only moved users that turned idle from the active report to the
+  // idle one, so a view may keep what it made of each user.
+  uint64_t UserContentGeneration() const {
+    return m_reportsFiled + m_hitsCounted + m_activityChanges;
   }
   // Whether anything shows the user reports (on by default): building and
   // sorting them for tens of thousands of users is most of a refresh.
@@ -329,7 +344,8 @@ class TMonitor : public TAdvPersistent {
   uint64_t m_hitsCounted = 0;         // hits the activity took
   uint64_t m_purgeHitsCounted = 0;    // m_hitsCounted at the last full purge
   uint64_t m_groupsGeneration = 0;
-  uint64_t m_reportsGeneration = 0;  // reports emptied outside a full purge
+  uint64_t m_reportsGeneration = 0;  // reports changed outside a full purge
+  uint64_t m_reportsFiled = 0;       // reports filed afresh or emptied
   uint64_t m_sortHitsCounted = 0;    // m_hitsCounted when the groups were last put in order
   TAdvRef<TVexaIssues> m_issues;
   TAdvRef<TVexaIssue> m_noInputs;

@@ -547,15 +547,25 @@ TEST_F(MonitorTest, UsersTurningIdleAreMovedAsAFullRefileWouldFileThem) {
     const int64_t base = UtcMs(2024, 3, 6, 9, 0, 0);
     m_clock.SetUtcMilliseconds(base + 1000);
     const char* names[] = {"dora", "bert", "cleo", "abel", "eric"};
+    // Eric has an earlier session too, and users 1 to 3 hits: the totals
+    // of those that stay are put right both from the users that left and,
+    // when one of those held a maximum, by counting again.
+    FeedRequest(input, base - 3 * gap * 1000, "10.0.1.5", "http://early.example.com/", "eric");
     for (int i = 0; i < 5; ++i)  // one second apart: they turn idle one by one
-      FeedRequest(input, base - (5 - i) * 1000, "10.0.1." + std::to_string(i + 1),
-                  "http://site" + std::to_string(i) + ".example.com/", names[i]);
+      for (int hit = 0; hit <= i % 3; ++hit)
+        FeedRequest(input, base - (5 - i) * 1000, "10.0.1." + std::to_string(i + 1),
+                    "http://site" + std::to_string(i) + ".example.com/", names[i]);
     m_monitor->RefreshStatus();
     ASSERT_EQ(m_monitor->ActiveUsers().Count(), 5);
 
     const auto listed = [](const TUserReport& report) {
       std::string text =
-          std::to_string(report.ActiveCount()) + "/" + std::to_string(report.TotalHits()) + ":";
+          std::to_string(report.ActiveCount()) + "/" + std::to_string(report.TotalHits()) + "/" +
+          std::to_string(report.TotalSize()) + "/" + std::to_string(report.TotalElapsed()) + "/" +
+          std::to_string(report.TotalSessions()) + " max " + std::to_string(report.MaxHits()) +
+          "/" + std::to_string(report.MaxSize()) + "/" + std::to_string(report.MaxElapsed()) + "/" +
+          std::to_string(report.MaxSessions()) + " idle from " + std::to_string(report.IdleFrom()) +
+          ":";
       for (int i = 0; i < report.Count(); ++i) text += report.GetUser(i)->Name() + " ";
       return text;
     };

@@ -12,8 +12,8 @@
 #include "ui/widgets/Markup.h"
 
 void TVexaList::Add(TVexaListNode node) {
-  if (node.Unread > 0 && (node.Kind == TStatusRowKind::Issue || node.Kind == TStatusRowKind::Alert))
-    m_flashing.push_back(Count());
+  if (node.Flashes()) m_flashing.push_back(Count());
+  if (node.IsHeader()) m_headers.push_back(Count());
   m_nodes.push_back(std::move(node));
 }
 
@@ -24,17 +24,19 @@ int TVexaList::IndexOfName(std::string_view name) const {
 }
 
 int TVexaList::IndexOfHeader(TStatusRowKind kind, std::string_view name) const {
-  for (int i = 0; i < Count(); ++i) {
+  for (const int i : m_headers) {
     const TVexaListNode& node = m_nodes[size_t(i)];
-    if (node.IsHeader() && node.Kind == kind && node.Name == name) return i;
+    if (node.Kind == kind && node.Name == name) return i;
   }
   return -1;
 }
 
 int TVexaList::ParentIndex(int index) const {
   if (index < 0 || index >= Count()) return -1;
-  while (index > 0 && m_nodes[size_t(index)].Level > 0) --index;
-  return index;
+  // The last header at or before the row (children before the first header
+  // have none but the first row, as a walk back would find).
+  const auto after = std::upper_bound(m_headers.begin(), m_headers.end(), index);
+  return after == m_headers.begin() ? 0 : *std::prev(after);
 }
 
 int TVexaList::ChildPosition(int index) const {
@@ -72,7 +74,7 @@ TVexaListNode Child(TStatusRowKind kind, std::string name, uint32_t address, int
   return node;
 }
 
-void AddIssues(TVexaList& rows, const TVexaList& current, const TMonitor& engine, int phase) {
+void AddIssues(TVexaList& rows, const TVexaList& current, const TMonitor& engine) {
   const TVexaIssues& issues = engine.Issues();
   if (issues.Count() == 0) return;
   // An issue stays unread until the administrator marks it read (Cleared).
@@ -91,8 +93,7 @@ void AddIssues(TVexaList& rows, const TVexaList& current, const TMonitor& engine
   rows.Add(std::move(header));
   for (int i = 0; i < issues.Count(); ++i) {
     const TVexaIssue& issue = *issues.Issue(i);
-    TVexaListNode row =
-        Child(TStatusRowKind::Issue, issue.Title(), 0, kIssueImage + (issue.Cleared() ? 0 : phase));
+    TVexaListNode row = Child(TStatusRowKind::Issue, issue.Title(), 0, kIssueImage);
     row.NoInputs = &issue == &engine.NoInputsIssue();
     row.Unread = issue.Cleared() ? 0 : 1;
     rows.Add(std::move(row));
@@ -100,7 +101,7 @@ void AddIssues(TVexaList& rows, const TVexaList& current, const TMonitor& engine
 }
 
 void AddAlertGroups(TVexaList& rows, const TVexaList& current, const TMonitor& engine,
-                    const TSettings& settings, int phase) {
+                    const TSettings& settings) {
   const TGroups& groups = engine.Groups();
   for (int g = 0; g < groups.GroupCount(); ++g) {
     const TGroup& group = *groups.Group(g);
@@ -127,9 +128,8 @@ void AddAlertGroups(TVexaList& rows, const TVexaList& current, const TMonitor& e
     rows.Add(std::move(header));
     for (int i = 0; i < group.Count(); ++i) {
       TAlert* alert = group.Alert(i);
-      TVexaListNode row =
-          Child(TStatusRowKind::Alert, alert->User(), alert->IP(),
-                kAlertImage + 4 * alert->Priority() + (alert->Viewed() ? 0 : phase));
+      TVexaListNode row = Child(TStatusRowKind::Alert, alert->User(), alert->IP(),
+                                kAlertImage + 4 * alert->Priority());
       row.Alert = TAdvRef<TAlert>::Share(alert);
       row.Unread = alert->Viewed() ? 0 : 1;
       rows.Add(std::move(row));
@@ -137,8 +137,50 @@ void AddAlertGroups(TVexaList& rows, const TVexaList& current, const TMonitor& e
   }
 }
 
+TVexaListNode UserRow(TUser& user) {
+  const int protocol =
+      user.Protocol() < kUserImageCount ? int(user.Protocol()) : int(kProtocolUnknown);
+  TVexaListNode row = Child(TStatusRowKind::User, user.Name(), user.IP(), kUserImage + protocol);
+  row.User = TAdvRef<TUser>::Share(&user);
+  return row;
+}
+
+// The rows of a user group that a rebuild may take over: those the list
+// being replaced shows under the header, walked in step with the report.
+// Users keep their order across a move to idle (the active report loses
+// some, the idle one gains some in between), so a row is found at the
+// cursor or a little after it; one not found is made again.
+class TReusableUsers {
+ public:
+  TReusableUsers() = default;
+  TReusableUsers(TVexaList& current, std::string_view name) {
+    const int header = current.IndexOfHeader(TStatusRowKind::UsersHeader, name);
+    if (header < 0 || !current.Node(header)->Expanded) return;
+    m_current = &current;
+    m_next = header + 1;
+    m_end = m_next;
+    while (m_end < current.Count() && !current.Node(m_end)->IsHeader()) ++m_end;
+  }
+  // The row made from `user`, or null.
+  TVexaListNode* Take(const TUser* user) {
+    constexpr int kLookAhead = 8;
+    for (int i = m_next; i < std::min(m_end, m_next + kLookAhead); ++i) {
+      TVexaListNode* node = m_current->Node(i);
+      if (node->User.Get() != user) continue;
+      m_next = i + 1;
+      return node;
+    }
+    return nullptr;
+  }
+
+ private:
+  TVexaList* m_current = nullptr;
+  int m_next = 0;
+  int m_end = 0;
+};
+
 void AddUsers(TVexaList& rows, const TVexaList& current, const TUserReport& report,
-              std::string_view name, bool shownBySetting) {
+              std::string_view name, bool shownBySetting, TReusableUsers reusable = {}) {
   if (report.Count() == 0) return;
   TVexaListNode header = Header(TStatusRowKind::UsersHeader, std::string(name), report.Count());
   if (!KeptExpanded(current, TStatusRowKind::UsersHeader, name, shownBySetting)) {
@@ -149,45 +191,104 @@ void AddUsers(TVexaList& rows, const TVexaList& current, const TUserReport& repo
   }
   rows.Add(std::move(header));
   for (int i = 0; i < report.Count(); ++i) {
-    const TUser& user = *report.GetUser(i);
-    const int protocol =
-        user.Protocol() < kUserImageCount ? int(user.Protocol()) : int(kProtocolUnknown);
-    rows.Add(Child(TStatusRowKind::User, user.Name(), user.IP(), kUserImage + protocol));
+    TUser* user = report.GetUser(i);
+    TVexaListNode* kept = reusable.Take(user);
+    rows.Add(kept ? std::move(*kept) : UserRow(*user));
   }
+}
+
+// Whether the alert rows of `current` are what AddAlertGroups would make:
+// the groups read the same as when they were made (the caller's stamp says
+// so) and every header keeps its expanded state. Then [*begin, *end) are
+// those rows.
+bool AlertRowsKept(const TVexaList& current, const TMonitor& engine, const TSettings& settings,
+                   int* begin, int* end) {
+  const TGroups& groups = engine.Groups();
+  // The alert rows follow the issues.
+  int index = 0;
+  while (index < current.Count() && (current.Node(index)->Kind == TStatusRowKind::IssuesHeader ||
+                                     current.Node(index)->Kind == TStatusRowKind::Issue))
+    ++index;
+  *begin = index;
+  for (int g = 0; g < groups.GroupCount(); ++g) {
+    const TGroup& group = *groups.Group(g);
+    const TVexaListNode* shown = current.Node(index);
+    if (!shown || shown->Kind != TStatusRowKind::AlertHeader || shown->Name != group.Name())
+      return false;
+    const TVexaDock* stored = settings.Alerts().Find(group.Name());
+    if (stored && stored->GuideHidden == shown->Expanded) return false;
+    const int children = shown->Expanded ? group.Count() : 0;
+    for (int i = 1; i <= children; ++i) {
+      const TVexaListNode* row = current.Node(index + i);
+      if (!row || row->IsHeader()) return false;
+    }
+    index += 1 + children;
+  }
+  const TVexaListNode* after = current.Node(index);
+  if (after && after->Kind == TStatusRowKind::AlertHeader) return false;
+  *end = index;
+  return true;
 }
 
 }  // namespace
 
 TVexaList BuildStatusRows(const TVexaList& current, const TMonitor& engine,
                           const TSettings& settings, int phase) {
-  const int shownPhase = settings.Flash() ? phase : 0;
   TVexaList rows;
+  rows.SetPhase(settings.Flash() ? phase : 0);
   // About as many rows as last time: no regrowth of a busy day's list.
   rows.Reserve(current.Count() + 16);
-  AddIssues(rows, current, engine, shownPhase);
-  AddAlertGroups(rows, current, engine, settings, shownPhase);
+  AddIssues(rows, current, engine);
+  AddAlertGroups(rows, current, engine, settings);
   AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive());
   AddUsers(rows, current, engine.IdleUsers(), kIdleUsersName, settings.ShowIdle());
   return rows;
 }
 
 bool ApplyFlashPhase(TVexaList& rows, int phase) {
-  bool changed = false;
-  for (const int index : rows.Flashing()) {
-    TVexaListNode& node = *rows.Node(index);
-    // The phase is the offset within the row's run of four images.
-    const int base = node.Kind == TStatusRowKind::Issue
-                         ? kIssueImage
-                         : kAlertImage + (node.Image - kAlertImage) / 4 * 4;
-    changed |= std::exchange(node.Image, base + phase) != base + phase;
+  if (rows.Phase() == phase) return false;
+  rows.SetPhase(phase);
+  return !rows.Flashing().empty();
+}
+
+TVexaList RebuildStatusRows(TVexaList&& current, const TStatusRowsStamp& built,
+                            const TStatusRowsStamp& stamp, const TMonitor& engine,
+                            const TSettings& settings, int phase) {
+  if (built.Engine != &engine || stamp.Engine != &engine)
+    return BuildStatusRows(current, engine, settings, phase);
+  TVexaList rows;
+  rows.SetPhase(settings.Flash() ? phase : 0);
+  rows.Reserve(current.Count() + 16);
+  AddIssues(rows, current, engine);
+  int begin = 0;
+  int end = 0;
+  if (built.AlertRows == stamp.AlertRows &&
+      AlertRowsKept(current, engine, settings, &begin, &end)) {
+    for (int i = begin; i < end; ++i) {
+      TVexaListNode* node = current.Node(i);
+      // Headers are copied: the users' headers are looked up in `current` below.
+      rows.Add(node->IsHeader() ? *node : std::move(*node));
+    }
+  } else {
+    AddAlertGroups(rows, current, engine, settings);
   }
-  return changed;
+  const bool usersRead = built.UserContent == stamp.UserContent;
+  const auto reusable = [&](std::string_view name) {
+    return usersRead ? TReusableUsers(current, name) : TReusableUsers();
+  };
+  AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive(),
+           reusable(kActiveUsersName));
+  AddUsers(rows, current, engine.IdleUsers(), kIdleUsersName, settings.ShowIdle(),
+           reusable(kIdleUsersName));
+  return rows;
 }
 
 TStatusRowsStamp StatusRowsStamp(const TMonitor& engine) {
   TStatusRowsStamp stamp;
   stamp.Engine = &engine;
-  stamp.Generation = engine.StatusGeneration();
+  stamp.AlertRows = engine.AlertRowsGeneration();
+  stamp.UserRows = engine.UserRowsGeneration();
+  stamp.UserContent = engine.UserContentGeneration();
   const TVexaIssues& issues = engine.Issues();
   stamp.Issues.reserve(size_t(issues.Count()));
   for (int i = 0; i < issues.Count(); ++i) {

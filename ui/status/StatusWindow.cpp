@@ -114,7 +114,7 @@ void TfrmStatus::BuildControls() {
     if (!node) return;
     const TSettings& settings = m_app.Settings();
     item.SetCaption(0, StatusRowText(*node, settings.ShowAlertIP(), settings));
-    item.Image = node->Image;
+    item.Image = m_rows.Image(index);
     item.Indent = node->Level;
     item.TextColour = palette().color(QPalette::WindowText);
   };
@@ -309,7 +309,11 @@ void TfrmStatus::Refresh() {
   // 4. Rows, each header keeping its expanded state.
   TStatusRowsStamp stamp = StatusRowsStamp(m_app.Engine());
   if (m_rowsStale || stamp != m_rowsStamp) {
-    m_rows = BuildStatusRows(m_rows, m_app.Engine(), settings, phase);
+    // A command of the window's own may have changed what rows read
+    // without the engine knowing: then nothing is taken over.
+    m_rows = m_rowsStale ? BuildStatusRows(m_rows, m_app.Engine(), settings, phase)
+                         : RebuildStatusRows(std::move(m_rows), m_rowsStamp, stamp, m_app.Engine(),
+                                             settings, phase);
     m_rowsStamp = std::move(stamp);
     m_rowsStale = false;
     m_view->Columns().Column(0)->Width = std::max(1, m_view->viewport()->width());
@@ -317,7 +321,13 @@ void TfrmStatus::Refresh() {
     m_view->SetCount(m_rows.Count());
     m_view->viewport()->update();
   } else if (ApplyFlashPhase(m_rows, settings.Flash() ? phase : 0)) {
-    m_view->viewport()->update();
+    // Only the pictures of the unread rows in sight change: their texts
+    // are not laid out again twice a second.
+    QRegion flashing;
+    const int last = std::min(m_rows.Count(), m_view->TopRow() + m_view->VisibleRowCount() + 1);
+    for (int row = std::max(0, m_view->TopRow()); row < last; ++row)
+      if (m_rows.Node(row)->Flashes()) flashing += m_view->ImageRect(row);
+    if (!flashing.isEmpty()) m_view->viewport()->update(flashing);
   }
   // 5. Footer; 6. the suspend command's caption and image (a change only).
   const bool suspended = m_app.Suspended();

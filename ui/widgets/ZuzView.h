@@ -212,13 +212,15 @@ class TZuzView : public QAbstractScrollArea {
   void ResetItem(int index);
 
   // Painting (ZuzViewPaint.cpp).
-  void PaintRow(QPainter& painter, int row);
+  // Only the captions that meet `clip` are laid out and drawn (a flashing
+  // picture repaints its own rectangle and nothing else).
+  void PaintRow(QPainter& painter, int row, const QRect& clip);
   void PaintCaption(QPainter& painter, int row, int column, const QRect& inner,
                     const std::string& caption, const QColor& text, const QColor& link);
   void PaintHeaderRow(QPainter& painter, bool footer);
   QRect CaptionRect(int row, int column, const TZuzItem& item) const;
   int FirstColumnOffset(const TZuzItem& item) const;
-  void ForgetLinksOf(int row);
+  void ForgetLinksOf(int row, int column);
 
   // Interaction.
   void UpdateHover(QPoint pos);

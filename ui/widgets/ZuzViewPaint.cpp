@@ -50,7 +50,7 @@ void TZuzView::paintEvent(QPaintEvent* event) {
   painter.save();
   painter.setClipRect(rowsArea);
   for (int row = top; row <= last; ++row)
-    if (RowRect(row).intersects(clip)) PaintRow(painter, row);
+    if (RowRect(row).intersects(clip)) PaintRow(painter, row, clip);
   const int below = RowsAreaTop() + (last - top + 1) * m_rowHeight;
   if (below < rowsArea.bottom() + 1)
     painter.fillRect(QRect(0, below, rowsArea.width(), rowsArea.bottom() + 1 - below), ViewColor());
@@ -74,12 +74,13 @@ QRect TZuzView::CaptionRect(int row, int column, const TZuzItem& item) const {
   return cell.adjusted(kCellMargin, 0, -kCellMargin, 0);
 }
 
-void TZuzView::ForgetLinksOf(int row) {
-  std::erase_if(m_links, [row](const TZuzLinkRegion& r) { return r.Row == row; });
+void TZuzView::ForgetLinksOf(int row, int column) {
+  std::erase_if(m_links, [row, column](const TZuzLinkRegion& r) {
+    return r.Row == row && r.Column == column;
+  });
 }
 
-void TZuzView::PaintRow(QPainter& painter, int row) {
-  ForgetLinksOf(row);
+void TZuzView::PaintRow(QPainter& painter, int row, const QRect& clip) {
   const TZuzItem& item = ItemAt(row);
   const QRect rowRect = RowRect(row);
   const bool selected = m_showSelection && item.Selected;
@@ -114,9 +115,11 @@ void TZuzView::PaintRow(QPainter& painter, int row) {
   const int viewWidth = viewport()->width();
   for (int col = 0; col < m_columns->Count(); ++col) {
     const TZuzColumn* column = m_columns->Column(col);
-    if (!column->Visible) continue;
     const QRect cell = CellRect(row, col);
-    if (cell.right() < 0 || cell.left() >= viewWidth) continue;
+    if (!column->Visible || cell.right() < 0 || cell.left() >= viewWidth) {
+      ForgetLinksOf(row, col);
+      continue;
+    }
     if (!bar) {
       const bool shade = column->Order != TZuzOrder::None && !selected;
       painter.fillRect(cell, shade ? ZuzDarken(background) : background);
@@ -138,9 +141,11 @@ void TZuzView::PaintRow(QPainter& painter, int row) {
       }
       painter.restore();
     }
+    const QRect inner = CaptionRect(row, col, item);
+    if (!inner.intersects(clip)) continue;  // its links stay as they were drawn
+    ForgetLinksOf(row, col);
     const std::string& caption = item.Caption(col);
-    if (!caption.empty())
-      PaintCaption(painter, row, col, CaptionRect(row, col, item), caption, text, link);
+    if (!caption.empty()) PaintCaption(painter, row, col, inner, caption, text, link);
   }
 
   if (m_showFocus && hasFocus() && row == m_state.Focused()) {

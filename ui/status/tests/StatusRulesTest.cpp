@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "alerts/Extensions.h"
 #include "testing/TestFiles.h"
@@ -24,7 +26,7 @@ constexpr uint32_t kAddress = 0x0A010203;  // 10.1.2.3
 QString Texts(const TVexaList& rows, const TSettings& settings) {
   std::string out;
   for (int i = 0; i < rows.Count(); ++i)
-    out += std::to_string(rows.Node(i)->Image) + " " +
+    out += std::to_string(rows.Image(i)) + " " +
            StatusRowText(*rows.Node(i), settings.ShowAlertIP(), settings) + "\n";
   return QString::fromStdString(out);
 }
@@ -114,6 +116,70 @@ class StatusRulesTest : public QObject {
     const TStatusRowsStamp unread = StatusRowsStamp(w.Engine());
     w.Engine().Issues().Issue(0)->SetCleared(true);
     QVERIFY(!(StatusRowsStamp(w.Engine()) == unread));
+  }
+
+  // A rebuild that takes rows over from the list it replaces must give the
+  // list a full build gives, whatever changed in between; and it must take
+  // over what did not change (that is what makes it cheap).
+  void RebuildTakingRowsOverEqualsAFullBuild() {
+    struct TCase {
+      const char* Name;
+      std::function<void(TStatusWorld&)> Change;
+      int TakenOver;  // user rows at least taken over from the list replaced
+    };
+    const auto readFirstAlert = [](TStatusWorld& w) {
+      w.Engine().Groups().Group(0)->Alert(0)->SetViewed(true);
+    };
+    const std::vector<TCase> cases = {
+        {"nothing", [](TStatusWorld&) {}, 5},
+        {"users turn idle",
+         [](TStatusWorld& w) {
+           const int64_t gap = w.Settings().Threshold();
+           w.Clock.SetUtcMilliseconds(w.Clock.UtcMilliseconds() + (gap - 90) * 1000);
+         },
+         3},  // cy and dee move across; ann, bob and the idle eve stay
+        {"an alert read", readFirstAlert, 5},
+        {"a group collapsed by its stored state",
+         [](TStatusWorld& w) { w.Settings().Alerts().ByName("Chat")->GuideHidden = true; }, 5},
+        {"a user renamed", [](TStatusWorld& w) { w.Engine().RenameUser("bob", "aaron"); }, 0},
+        {"a new user", [](TStatusWorld& w) { w.AddUser("abe", kAddress); }, 0},
+    };
+    for (const TCase& c : cases) {
+      TStatusWorld w;
+      w.AddFailingInput("proxy");
+      TUser* ann = w.AddUser("ann", kAddress, kProtocolMail);
+      TUser* bob = w.AddUser("bob", 0, kProtocolSecureWeb, 1);
+      w.AddUser("cy", 0, kProtocolWeb, 2);
+      w.AddUser("dee", 0, kProtocolWeb, 3);
+      w.AddUser("eve", 0, kProtocolWeb, 120);  // idle
+      w.AddAlert(ann, "Gaming", kPriorityHigh);
+      w.AddAlert(bob, "Chat", kPriorityMedium);
+      w.AddAlert(bob, "Chat", kPriorityLow, true);
+      w.RefreshEngine();
+      TVexaList current = Build(w, TVexaList(), 1);
+      const TStatusRowsStamp built = StatusRowsStamp(w.Engine());
+      c.Change(w);
+      w.RefreshEngine();
+      const TVexaList copy = current;
+      const TVexaList expected = Build(w, copy, 2);
+      const TVexaList rebuilt = RebuildStatusRows(
+          std::move(current), built, StatusRowsStamp(w.Engine()), w.Engine(), w.Settings(), 2);
+      QVERIFY2(Texts(rebuilt, w.Settings()) == Texts(expected, w.Settings()), c.Name);
+      QCOMPARE(rebuilt.Flashing(), expected.Flashing());
+      int takenOver = 0;
+      for (int i = 0; i < rebuilt.Count(); ++i) {
+        const TVexaListNode& row = *rebuilt.Node(i);
+        QVERIFY2(row.Kind == expected.Node(i)->Kind &&
+                     row.Alert.Get() == expected.Node(i)->Alert.Get() &&
+                     row.User.Get() == expected.Node(i)->User.Get(),
+                 c.Name);
+      }
+      // A row taken over leaves an empty one behind.
+      for (int i = 0; i < current.Count(); ++i)
+        if (copy.Node(i)->Kind == TStatusRowKind::User && !current.Node(i)->User) ++takenOver;
+      QVERIFY2(takenOver >= c.TakenOver, c.Name);
+      if (c.TakenOver == 0) QCOMPARE(takenOver, 0);
+    }
   }
 
   void ExpandedStateIsCarriedAndSettingsApplyToNewHeaders() {

@@ -178,7 +178,7 @@ class StatusWindowTest : public QObject {
     w.Form->Refresh();
     w.Form->Refresh();
     QCOMPARE(w.Form->FlashPhase(), kSuspendedPhase);
-    QCOMPARE(w.Form->Rows().Node(1)->Image, kAlertImage + 8 + kSuspendedPhase);
+    QCOMPARE(w.Form->Rows().Image(1), kAlertImage + 8 + kSuspendedPhase);
     w.Form->SuspendAction()->trigger();
     QVERIFY(w.Form->Footer()->isHidden());
     QCOMPARE(w.Form->SuspendAction()->text(), QString("&Suspend"));

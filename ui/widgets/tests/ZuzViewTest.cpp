@@ -65,6 +65,11 @@ class ZuzViewTest : public QObject {
     for (const TZuzLinkRegion& region : f.View->LinkRegions())
       if (region.Row == 2) link = region.Rect;
     QVERIFY(!link.isEmpty());
+    // A repaint of another cell of the row (as a flashing picture makes)
+    // leaves the caption, and so its link, as they were drawn.
+    const size_t regions = f.View->LinkRegions().size();
+    f.View->viewport()->repaint(f.View->CellRect(2, 1));
+    QCOMPARE(f.View->LinkRegions().size(), regions);
     QTest::mouseClick(f.Port(), Qt::LeftButton, Qt::NoModifier, link.center());
     QCOMPARE(links.size(), size_t(1));
     QCOMPARE(links[0].first, 2);
