@@ -197,6 +197,18 @@ QToolButton* TdckParent::AddToolButton(const std::string& tip, int image,
   return button;
 }
 
+void TdckParent::PlaceParts(TdckParent& host) {
+  // Out of the layout they are in first, so that inserting does not find
+  // them in a layout still; both parents are box layouts (BuildParts).
+  for (QWidget* part : {m_header, static_cast<QWidget*>(m_taskpad)})
+    if (QLayout* layout = part->parentWidget()->layout()) layout->removeWidget(part);
+  static_cast<QBoxLayout*>(host.layout())->insertWidget(0, m_header);
+  static_cast<QBoxLayout*>(host.m_body->layout())->insertWidget(0, m_taskpad);
+  // Reparenting hides a widget; the layout would show it only later.
+  m_header->show();
+  m_taskpad->show();
+}
+
 void TdckParent::SetMainWidget(QWidget* widget) {
   m_stack->removeWidget(m_view);
   m_view->hide();
