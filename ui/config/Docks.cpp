@@ -138,8 +138,9 @@ void TdckParent::BuildParts() {
   bodyRow->setContentsMargins(0, 0, 0, 0);
   bodyRow->setSpacing(0);
   m_taskpad = new TZuzTaskpad(m_body);
-  // Wide enough for "Disable selected department" and the like.
-  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth + 24);
+  // Wide enough for the longest names, "Delete selected department" and
+  // "Open existing departments", with room for a wider system font.
+  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth + 56);
   m_taskpad->OnLink = [this](const std::string& link) { GuideLink(link); };
   bodyRow->addWidget(m_taskpad);
   m_stack = new QStackedWidget(m_body);
