@@ -181,7 +181,8 @@ class TdckAliases : public TdckDocument {
 // sits on top of the view (above the tabs) and its task pad at the view's
 // left, as every other view has them, and they go back into their dock when
 // another tab is shown (and before the view goes). Keyboard focus that was
-// in the parts going back moves to the shown tab's list.
+// in the parts going back moves to the shown tab's list (to the tab bar
+// while that tab's guide hides the list).
 class TdckAliasesView : public TdckParent {
   Q_OBJECT
 
