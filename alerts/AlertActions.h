@@ -30,11 +30,6 @@ class TEngineSettings;
 class TTrackingLog;
 class TUsers;
 
-// The product title and addresses of the e-mail footer.
-constexpr const char* kAlertMailProductTitle = "Vexa 2.2";
-constexpr const char* kAlertMailWebAddress = "https://www.varnex.example/vexa/";
-constexpr const char* kAlertMailSupportAddress = "mailto:support@varnex.example";
-
 // What dispatching needs from the engine. None of the pointers is owned.
 struct TAlertActionContext {
   // Units and formats of the e-mail tables; required for e-mails.

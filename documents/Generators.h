@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ProductInfo.h"
 #include "documents/AdvDocuments.h"
 #include "documents/ListViewTables.h"
 
@@ -26,9 +27,9 @@ class TGenerator : public TAdvObject {
   // Given to the document; plain text does not print it.
   std::string Title;
   // The signature lines written by Close.
-  std::string ProductTitle = "Vexa 2.2";
-  std::string WebAddress = "https://www.varnex.example/vexa/";
-  std::string SupportAddress = "support@varnex.example";
+  std::string ProductTitle = kProductTitle;
+  std::string WebAddress = kProductWebAddress;
+  std::string SupportAddress = kSupportAddress;
 
   TAdvText& Document() const { return *m_document; }
   TWindowsVolume& Folder() const { return *m_folder; }

@@ -29,17 +29,11 @@ class TEditingMark {
 
 }  // namespace
 
-TdlgAlias::TdlgAlias(TPrompts& prompts, QWidget* parent) : TdlgParent(parent), m_prompts(prompts) {
-  setWindowTitle(QStringLiteral("Values"));
-  auto* column = new QVBoxLayout(Client());
-  column->setContentsMargins(0, 0, 0, 0);
+TdlgAlias::TdlgAlias(TPrompts& prompts, QWidget* parent) : TdlgEdit(prompts, parent) {
   auto* form = new QFormLayout;
   m_name = new QLineEdit(this);
   form->addRow(QStringLiteral("Name:"), m_name);
-  column->addLayout(form);
-  m_patterns = new TfmeEdit(m_prompts, this);
-  column->addWidget(m_patterns, 1);
-  resize(360, 380);
+  Column()->insertLayout(0, form);
 }
 
 TdlgAlias::~TdlgAlias() = default;
@@ -49,10 +43,10 @@ void TdlgAlias::Load(TAliases& table, TAlias& alias, const std::string& caption,
   m_model = std::make_unique<TAliasEditorModel>(table, alias);
   setWindowTitle(ToQString(caption));
   m_name->setText(ToQString(m_model->Name));
-  m_patterns->SetCaption(header);
+  SetHeader(header);
   std::vector<std::string> patterns;
   for (int i = 0; i < alias.Count(); ++i) patterns.push_back(alias.GetItem(i));
-  m_patterns->SetValues(patterns);
+  Editor()->SetValues(patterns);
 }
 
 bool TdlgAlias::Execute(TAliases& table, TAlias& alias, const std::string& caption,
@@ -68,9 +62,9 @@ void TdlgAlias::accept() {
   if (!m_model) return TdlgParent::accept();
   m_model->Name = FromQString(m_name->text());
   m_model->PatternsText.clear();
-  for (const std::string& pattern : m_patterns->Values()) m_model->PatternsText += pattern + "\n";
+  for (const std::string& pattern : Editor()->Values()) m_model->PatternsText += pattern + "\n";
   if (const std::string problem = m_model->Check(); !problem.empty()) {
-    m_prompts.Inform("Alias", problem);
+    Prompts().Inform("Alias", problem);
     return;
   }
   m_model->Apply();

@@ -1,5 +1,6 @@
 // TdlgAlias: the alias editor, one alias's name and patterns (the alias
-// docks' Add, Edit and "Add as new group"). Its rules are TAliasEditorModel
+// docks' Add, Edit and "Add as new group"): the values dialog (TdlgEdit)
+// with "Name:" above the patterns. Its rules are TAliasEditorModel
 // (AliasEditor.h); a refused OK keeps the dialog open with everything typed.
 // The table is marked as being edited while the dialog is open.
 //
@@ -10,7 +11,8 @@
 
 #include <memory>
 #include <string>
-#include "ui/config/DialogParent.h"
+
+#include "ui/config/EditDialog.h"
 
 class QLineEdit;
 class TAlias;
@@ -19,7 +21,7 @@ class TAliasEditorModel;
 class TfmeEdit;
 class TPrompts;
 
-class TdlgAlias : public TdlgParent {
+class TdlgAlias : public TdlgEdit {
   Q_OBJECT
 
  public:
@@ -35,15 +37,13 @@ class TdlgAlias : public TdlgParent {
                const std::string& header);
 
   QLineEdit* NameEdit() const { return m_name; }
-  TfmeEdit* Patterns() const { return m_patterns; }
+  TfmeEdit* Patterns() const { return Editor(); }
 
   void accept() override;
 
  private:
-  using TdlgParent::Execute;
+  using TdlgEdit::Execute;
 
-  TPrompts& m_prompts;
   std::unique_ptr<TAliasEditorModel> m_model;
   QLineEdit* m_name = nullptr;
-  TfmeEdit* m_patterns = nullptr;
 };

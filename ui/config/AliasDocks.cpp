@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -647,6 +648,12 @@ TdckAliasesView::TdckAliasesView(QWidget* parent, TVexaCommands& application, TP
   connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
 }
 
+TdckAliasesView::~TdckAliasesView() {
+  // The shown tab's parts go back first, so that they go with their dock
+  // and never outlive it.
+  if (m_current >= 0 && m_docks[m_current]) m_docks[m_current]->PlaceParts(*m_docks[m_current]);
+}
+
 TdckAliases* TdckAliasesView::Tab(TAliasKind kind) {
   const int i = int(kind);
   if (!m_docks[i]) {
@@ -678,9 +685,30 @@ void TdckAliasesView::ShowTab(TAliasKind kind) {
 
 void TdckAliasesView::TabChanged(int index) {
   if (index < 0 || index >= kAliasKindCount) return;
-  if (m_current >= 0 && m_current != index && m_docks[m_current]) m_docks[m_current]->Deactivate();
+  TdckAliases* shown = m_current >= 0 && m_current != index ? m_docks[m_current] : nullptr;
+  bool hadFocus = false;
+  if (shown) {
+    // Noted before the move: reparenting takes the focus away.
+    const QWidget* focus = window()->focusWidget();
+    hadFocus =
+        focus && (shown->Header()->isAncestorOf(focus) || shown->Taskpad()->isAncestorOf(focus));
+    shown->Deactivate();
+    shown->PlaceParts(*shown);
+  }
   m_current = index;
-  Tab(TAliasKind(index))->Activate();
+  TdckAliases* tab = Tab(TAliasKind(index));
+  tab->PlaceParts(*this);
+  tab->Activate();
+  // The list, or the tab bar while the tab's guide hides the list.
+  if (hadFocus)
+    (tab->View()->isVisibleTo(tab) ? static_cast<QWidget*>(tab->View()) : m_tabs->tabBar())
+        ->setFocus();
+}
+
+void TdckAliasesView::keyPressEvent(QKeyEvent* event) {
+  TdckAliases* tab = CurrentTab();
+  if (tab && event->modifiers() == Qt::NoModifier && tab->ListKey(event->key())) return;
+  TdckParent::keyPressEvent(event);
 }
 
 int TdckAliasesView::HelpContext() const {

@@ -176,11 +176,19 @@ class TdckAliases : public TdckDocument {
 // The Aliases view: the four alias docks on the tabs "User names", "Site
 // names", "File types" and "Departments". A tab's dock is made when the tab
 // is first shown; File > Open and Save act on the current tab.
+//
+// The view's own header and task pad stay hidden: the shown tab's header
+// sits on top of the view (above the tabs) and its task pad at the view's
+// left, as every other view has them, and they go back into their dock when
+// another tab is shown (and before the view goes). Keyboard focus that was
+// in the parts going back moves to the shown tab's list (to the tab bar
+// while that tab's guide hides the list).
 class TdckAliasesView : public TdckParent {
   Q_OBJECT
 
  public:
   TdckAliasesView(QWidget* parent, TVexaCommands& application, TPrompts& prompts);
+  ~TdckAliasesView() override;
 
   bool IsDocument() const override { return true; }
   int HelpContext() const override;
@@ -197,6 +205,10 @@ class TdckAliasesView : public TdckParent {
   TdckAliases* Tab(TAliasKind kind);
   TdckAliases* CurrentTab();
   void ShowTab(TAliasKind kind);
+
+ protected:
+  // Insert, F2 and Delete pressed in the shown tab's header act on that tab.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void TabChanged(int index);

@@ -12,6 +12,7 @@
 #include "app/SettingsViews.h"
 #include "app/VexaCommands.h"
 #include "core/AdvAscii.h"
+#include "core/ProductInfo.h"
 #include "ui/config/AliasesView.h"
 #include "ui/config/ConfigImages.h"
 #include "ui/config/Docks.h"
@@ -111,6 +112,10 @@ void TfrmConfiguration::BuildMenus() {
   help->addAction(QStringLiteral("Contents..."), this, [this] { m_app.ShowHelp(); });
   help->addAction(QStringLiteral("Context..."), this, [this] { m_app.ShowHelp(); });
   help->addSeparator();
+  // A new, empty message: the user writes it in the mail program or the
+  // "Send an Email" dialog.
+  help->addAction(QStringLiteral("Email Support..."), this,
+                  [this] { m_app.SendMail(kSupportAddress, {}, {}); });
   help->addAction(QStringLiteral("About..."), this, [this] { m_app.ShowAbout(); });
 }
 

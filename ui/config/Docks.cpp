@@ -138,8 +138,9 @@ void TdckParent::BuildParts() {
   bodyRow->setContentsMargins(0, 0, 0, 0);
   bodyRow->setSpacing(0);
   m_taskpad = new TZuzTaskpad(m_body);
-  // Wide enough for "Disable selected department" and the like.
-  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth + 24);
+  // Wide enough for the longest names, "Delete selected department" and
+  // "Open existing departments", with room for a wider system font.
+  m_taskpad->setFixedWidth(TZuzTaskpad::kDefaultWidth + 56);
   m_taskpad->OnLink = [this](const std::string& link) { GuideLink(link); };
   bodyRow->addWidget(m_taskpad);
   m_stack = new QStackedWidget(m_body);
@@ -195,6 +196,18 @@ QToolButton* TdckParent::AddToolButton(const std::string& tip, int image,
   connect(button, &QToolButton::clicked, this, std::move(onClick));
   m_toolBar->layout()->addWidget(button);
   return button;
+}
+
+void TdckParent::PlaceParts(TdckParent& host) {
+  // Out of the layout they are in first, so that inserting does not find
+  // them in a layout still; both parents are box layouts (BuildParts).
+  for (QWidget* part : {m_header, static_cast<QWidget*>(m_taskpad)})
+    if (QLayout* layout = part->parentWidget()->layout()) layout->removeWidget(part);
+  static_cast<QBoxLayout*>(host.layout())->insertWidget(0, m_header);
+  static_cast<QBoxLayout*>(host.m_body->layout())->insertWidget(0, m_taskpad);
+  // Reparenting hides a widget; the layout would show it only later.
+  m_header->show();
+  m_taskpad->show();
 }
 
 void TdckParent::SetMainWidget(QWidget* widget) {

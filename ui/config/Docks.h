@@ -166,6 +166,11 @@ class TdckParent : public QWidget {
 
   // --- Parts (the Aliases view moves a tab's header and task pad into
   // itself and back; screenshots and tests look at them)
+  // Puts this dock's header on top of `host` and its task pad at the left
+  // of host's body, in front of host's own (which host keeps hidden); with
+  // `host` this dock, puts them back in their places. The parts stay this
+  // dock's: their state, handlers and enabling go on as before.
+  void PlaceParts(TdckParent& host);
   QWidget* Header() const { return m_header; }
   QLabel* HeaderTitle() const { return m_title; }
   TZuzTaskpad* Taskpad() const { return m_taskpad; }
@@ -189,6 +194,10 @@ class TdckParent : public QWidget {
   int SelectedRow() const;
   // Every selected row, in order.
   std::vector<int> SelectedRows() const;
+  // Runs the command of a list key (Insert adds, F2 edits, Delete deletes);
+  // false for other keys. The Aliases view passes the keys that reach it
+  // from its current tab's parts.
+  bool ListKey(int key);
 
   // --- Hooks the window sets
   // Show the view of this name (guide links "triggers", "inputs" ...);
@@ -263,7 +272,6 @@ class TdckParent : public QWidget {
   void BuildParts();
   void HeaderClicked(int column);
   void Data(int index, TZuzItem& item);
-  bool ListKey(int key);
   // A handler's common tail: mark, hide the guide, refresh.
   void AfterChange(bool changed, bool markModified, bool hideGuide);
 

@@ -89,6 +89,19 @@ bool AliasesTourStep(int step, TDesktopWindows& windows,
       }
       Proposal() = nullptr;
       return true;
+    case 4:
+      // Another tab: its header and task pad take the user names' place.
+      if (TfrmConfiguration* window = windows.ConfigurationWindow())
+        if (auto* view = dynamic_cast<TdckAliasesView*>(window->DockByName("Aliases"))) {
+          view->ShowTab(TAliasKind::Departments);
+          view->Tab(TAliasKind::Departments)->ShowGuide(false);
+          view->RefreshView();
+        }
+      return true;
+    case 5:
+      if (TfrmConfiguration* window = windows.ConfigurationWindow())
+        save(window->grab(), "aliases-departments.png");
+      return true;
     default:
       if (TfrmConfiguration* window = windows.ConfigurationWindow()) window->close();
       return false;

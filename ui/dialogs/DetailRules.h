@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/AdvObjects.h"
+#include "core/ProductInfo.h"
 #include "ui/status/StatusRows.h"
 
 class TAlert;
@@ -31,9 +32,6 @@ class TSettings;
 class TUser;
 class TUserReport;
 class TVexaIssue;
-
-constexpr const char* kProductTitle = "Vexa 2.2";
-constexpr const char* kSupportAddress = "support@varnex.example";
 
 // "[%d of %d]" of a 0-based index.
 std::string LocationText(int index, int count);

@@ -1,15 +1,19 @@
 // The configuration window on the offscreen platform: views switched by the
 // side bar and the menu, the keys of the lists (F5, Insert, F2, Delete),
 // sorting by a header click, the busy state, guides hidden from one view
-// for all of them, and the layout stored when the window closes.
+// for all of them, the Aliases view wearing its shown tab's header and task
+// pad, "Email Support...", and the layout stored when the window closes.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
+#include "ui/config/AliasDocks.h"
 #include "ui/config/ConfigWindow.h"
 #include "ui/config/Docks.h"
 #include "ui/config/InputsView.h"
@@ -271,6 +275,80 @@ class ConfigWindowTest : public QObject {
     QVERIFY(!w.Current()->GuideShown());
     w.Form->ShowViewByName("Inputs");
     QVERIFY(!w.Current()->GuideShown());
+  }
+
+  void AliasesViewWearsTheShownTabsHeaderAndTaskpad() {
+    TOpenConfiguration w(true);
+    w.Form->ShowViewByName("Aliases");
+    auto* view = static_cast<TdckAliasesView*>(w.Current());
+    TdckAliases* users = view->Tab(TAliasKind::UserNames);
+    std::vector<std::string> editors;
+    users->RunEditor = [&](TAlias&, const std::string& caption) {
+      editors.push_back(caption);
+      return false;
+    };
+    // Where every view has them: the header above the tabs, the task pad at
+    // the left of the tabs; the view's own stay hidden.
+    auto at = [view](QWidget* part) { return part->mapTo(view, QPoint(0, 0)); };
+    QCOMPARE(users->Header()->parentWidget(), view);
+    QVERIFY(users->Header()->isVisible() && users->Taskpad()->isVisible());
+    QVERIFY(!view->Header()->isVisible() && !view->Taskpad()->isVisible());
+    QVERIFY(at(users->Header()).y() + users->Header()->height() <= at(view->Tabs()).y());
+    QVERIFY(at(users->Taskpad()).x() + users->Taskpad()->width() <= at(view->Tabs()).x());
+    QCOMPARE(users->HeaderTitle()->text(), QString("User names"));
+
+    // Their controls still work their own tab: the guide button, the task
+    // pad's caption change, the keys of a focused tool button.
+    QVERIFY(users->GuideShown());
+    QTest::mouseClick(users->GuideButton(), Qt::LeftButton);
+    QVERIFY(!users->GuideShown());
+    users->Taskpad()->RunAction(users->Taskpad()->FindAction("Hide unassigned list"));
+    QVERIFY(users->Taskpad()->FindAction("Show unassigned list"));
+    users->GuideButton()->setFocus();
+    QTest::keyClick(users->GuideButton(), Qt::Key_Insert);
+    QCOMPARE(editors, std::vector<std::string>{"New User names"});
+
+    // Another tab: the user-name parts go home, the site-name ones come in,
+    // and the focus that was in the parts goes to the shown list.
+    SetGuideHidden(w.Settings(), "Site_names", true);
+    view->Tabs()->setCurrentIndex(int(TAliasKind::SiteNames));
+    TdckAliases* sites = view->Tab(TAliasKind::SiteNames);
+    sites->RunEditor = [&](TAlias&, const std::string& caption) {
+      editors.push_back(caption);
+      return false;
+    };
+    QCOMPARE(users->Header()->parentWidget(), users);
+    QVERIFY(users->Body()->isAncestorOf(users->Taskpad()));
+    QVERIFY(!users->Header()->isVisible());
+    QCOMPARE(sites->Header()->parentWidget(), view);
+    QVERIFY(sites->Header()->isVisible() && sites->Taskpad()->isVisible());
+    QCOMPARE(w.Form->focusWidget(), sites->View());
+    QCOMPARE(view->HelpContext(), 60);
+    TZuzTaskpad* pad = sites->Taskpad();
+    QVERIFY(!pad->FindAction("Edit selected site name")->Enabled);
+    QTest::mouseClick(pad->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pad->ActionRect(pad->FindAction("Add new site name")).center());
+    QCOMPARE(editors.back(), std::string("New Site names"));
+
+    // Back again, with what the user-name tab's parts held.
+    view->ShowTab(TAliasKind::UserNames);
+    QCOMPARE(users->Header()->parentWidget(), view);
+    QCOMPARE(sites->Header()->parentWidget(), sites);
+    QVERIFY(users->Taskpad()->FindAction("Show unassigned list"));
+    QVERIFY(!users->GuideShown());
+    QCOMPARE(editors.size(), size_t(2));
+    QVERIFY(w.Prompts.Asked.empty());
+  }
+
+  void EmailSupportWritesToTheSupportAddress() {
+    TOpenConfiguration w;
+    QAction* support = nullptr;
+    for (QMenu* menu : w.Form->Menus())
+      for (QAction* action : menu->actions())
+        if (action->text() == "Email Support...") support = action;
+    QVERIFY(support);
+    support->trigger();
+    QCOMPARE(w.App.Commands.back(), std::string("SendMail:support@varnex.example"));
   }
 
   void ClosingStoresTheLayout() {

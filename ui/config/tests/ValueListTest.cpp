@@ -1,6 +1,6 @@
 // The value list editor: its rules without a window (add, refuse, edit in
 // place, delete, copy and paste), then the frame on the offscreen platform
-// with its keys, its row menu and the "New" dialog.
+// with its keys, its row menu, the "New" dialog and the "Values" dialog.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "testing/ScriptedPrompts.h"
+#include "ui/config/EditDialog.h"
 #include "ui/config/ValueListEdit.h"
 #include "ui/config/ValueListRules.h"
 #include "ui/widgets/ZuzView.h"
@@ -233,6 +234,36 @@ class ValueListTest : public QObject {
     QCOMPARE(Joined(edit.Values()), QString("abc|"));
     QCOMPARE(prompts.Asked.back(),
              std::string("Inform: Information: 'abc' is not valid or it already exists."));
+  }
+
+  void ValuesDialogTakesEnterForOkAndEscapeForCancel() {
+    TScriptedPrompts prompts;
+    const struct {
+      Qt::Key Key;
+      bool Confirmed;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const auto& c : cases) {
+      TdlgEdit dialog(prompts);
+      QCOMPARE(dialog.windowTitle(), QString("Values"));
+      dialog.SetHeader("Keywords");
+      dialog.Editor()->SetValues({"poker", "dice"});
+      QCOMPARE(dialog.Editor()->View()->Columns().Column(0)->Header, std::string("Keywords"));
+      // Pressed in the list, where the focus is; a dialog the key left open
+      // is closed, so that the case fails instead of hanging.
+      bool leftOpen = false;
+      QTimer::singleShot(0, &dialog, [&] {
+        dialog.Editor()->View()->setFocus();
+        QTest::keyClick(dialog.Editor()->View(), c.Key);
+      });
+      QTimer::singleShot(5000, &dialog, [&] {
+        leftOpen = true;
+        dialog.reject();
+      });
+      QCOMPARE(dialog.Execute(), c.Confirmed);
+      QVERIFY(!leftOpen);
+      QCOMPARE(Joined(dialog.Editor()->Values()), QString("poker|dice|"));
+    }
+    QVERIFY(prompts.Asked.empty());
   }
 };
 
