@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "testing/TestEnvironment.h"
 #include "testing/TestFiles.h"
 #include "ui/options/EmailSettingsFrame.h"
 #include "ui/options/SendMail.h"
@@ -183,6 +184,26 @@ class MailDialogsTest : public QObject {
     QCOMPARE(shownTo, QString("bob@vexa.test"));
     QCOMPARE(shownBody, QString("\nUser: bob\n"));
     QVERIFY(relay.Message(1).find("\r\nUser: bob\r\n") != std::string::npos);
+  }
+
+  // Without "Use SMTP for all emails" the message goes to the desktop's mail
+  // program (a stand-in xdg-email that records its arguments), body lines
+  // as the compose window shows them; a program that fails is an error,
+  // not a message sent.
+  void SendMailHandsTheMessageToTheDesktopMailProgram() {
+    const std::string record = vexatest::MakeTempFolder("xdg") + "/args.txt";
+    vexatest::ScopedFakeProgram program(
+        "xdg-email", "printf '[%s]\\n' \"$@\" > '" + record + "'\n[ \"$3\" != fail ] || exit 1");
+    TOptionsWorld w;
+    w.Emails().SetSmtpOnly(false);
+    QVERIFY(SendMail(w.App, w.Prompts, nullptr, "bob@vexa.test", "Internet Activity",
+                     "\rUser: bob\rSite: AT&T\r"));
+    QCOMPARE(QString::fromStdString(vexatest::ReadFileText(record)),
+             QString("[--utf8]\n[--subject]\n[Internet Activity]\n[--body]\n"
+                     "[\nUser: bob\nSite: AT&T\n]\n[bob@vexa.test]\n"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);  // no SMTP dialog
+
+    QVERIFY(!SendMail(w.App, w.Prompts, nullptr, "bob@vexa.test", "fail", "body"));
   }
 };
 
