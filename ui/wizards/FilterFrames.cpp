@@ -1,5 +1,7 @@
 #include "ui/wizards/FilterFrames.h"
 
+#include "classify/Aliases.h"
+#include "classify/Profiles.h"
 #include "core/AdvStrings.h"
 #include "monitor/HitFilters.h"
 
@@ -20,6 +22,23 @@ const std::vector<std::string>& ProtocolNames() {
                                                  "Secure Web", "Domain Name Lookup",
                                                  "Gopher",     "News",
                                                  "Unknown"};
+  return names;
+}
+
+std::vector<std::string> ProfileNames(const TProfiles& profiles) {
+  std::vector<std::string> names;
+  for (int i = 0; i < profiles.Count(); ++i) names.push_back(profiles.Profile(i)->Name());
+  return names;
+}
+
+std::vector<std::string> AliasNames(const TAliases& aliases) {
+  std::vector<std::string> names;
+  for (int i = 0; i < aliases.Count(); ++i) names.push_back(aliases.Alias(i)->Name());
+  return names;
+}
+
+std::vector<std::string> CategoryNames(std::vector<std::string> names) {
+  names.emplace_back(kMiscellaneous);
   return names;
 }
 
