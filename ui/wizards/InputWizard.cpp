@@ -263,19 +263,17 @@ void TwizInput::BuildLastPage() {
   // The first hits the folder makes with the chosen loader, or its error.
   m_preview = new QTreeWidget(m_wizard->LastPage());
   m_preview->setObjectName(QStringLiteral("Preview"));
-  m_preview->setHeaderLabels({QStringLiteral("User"), QStringLiteral("Site"),
-                              QStringLiteral("Time"), QStringLiteral("Category")});
+  m_preview->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("User"),
+                              QStringLiteral("Category"), QStringLiteral("Site")});
   m_preview->setRootIsDecorated(false);
-  // The wizard's width is fixed: the time and the category are shown whole
-  // and the user and the site share what is left (elided), so that no
-  // column runs past the edge.
+  // The wizard's width is fixed and narrow: every column is as wide as its
+  // longest text, so nothing is cut short, and the list scrolls sideways.
+  // The site, the longest and least regular, comes last so that the time,
+  // user and category read at a glance.
   QHeaderView* header = m_preview->header();
   header->setStretchLastSection(false);
-  header->setSectionResizeMode(0, QHeaderView::Stretch);
-  header->setSectionResizeMode(1, QHeaderView::Stretch);
-  header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-  m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_preview->setMinimumHeight(150);
   m_previewError = Note("", m_wizard->LastPage());
   texts->insertWidget(2, m_enabled);
@@ -292,10 +290,10 @@ void TwizInput::ShowPreview() {
   m_preview->clear();
   for (const TPreviewRow& row : preview.Rows) {
     auto* item =
-        new QTreeWidgetItem(m_preview, {Q(row.User), Q(row.Site), Q(row.Time), Q(row.Category)});
-    // User and site are cut short at the wizard's width: whole on hover.
-    item->setToolTip(0, Q(row.User));
-    item->setToolTip(1, Q(row.Site));
+        new QTreeWidgetItem(m_preview, {Q(row.Time), Q(row.User), Q(row.Category), Q(row.Site)});
+    // A long user or site may lie past the edge until scrolled to.
+    item->setToolTip(1, Q(row.User));
+    item->setToolTip(3, Q(row.Site));
   }
   std::string note = preview.Error;
   if (note.empty() && preview.Rows.empty()) note = "The folder holds no lines to read yet.";

@@ -161,7 +161,8 @@ QWidget* TwizTrigger::BuildTypePage(TAdvTabSheet* page) {
 
 void TwizTrigger::BuildSessionPage(TAdvTabSheet* page) {
   auto* layout = new QVBoxLayout(page);
-  auto add = [&](const char* name, int number) {
+  // A box with its note indented under the box's text.
+  auto add = [&](const char* name, int number, const char* text) {
     auto* box = new QCheckBox(name, page);
     m_sessionBoxes.push_back({number, box});
     layout->addWidget(box);
@@ -169,22 +170,16 @@ void TwizTrigger::BuildSessionPage(TAdvTabSheet* page) {
       m_rules.SetTicked(number, on);
       SyncTicks();
     });
-    return box;
+    QLabel* note = Note(text, page);
+    note->setContentsMargins(22, 0, 0, 4);
+    layout->addWidget(note);
+    return note;
   };
-  add("Size", kWizPageSize);
-  m_sessionSizeText = Note("", page);
-  m_sessionSizeText->setContentsMargins(22, 0, 0, 4);
-  layout->addWidget(m_sessionSizeText);
-  add("Time", kWizPageTime);
-  m_sessionTimeText = Note("", page);
-  m_sessionTimeText->setContentsMargins(22, 0, 0, 4);
-  layout->addWidget(m_sessionTimeText);
-  auto* advanced = new QLabel("<b>Advanced filtering</b>", page);
-  layout->addWidget(advanced);
-  add("User names", kWizPageUserNames);
-  layout->addWidget(Note("Only apply this trigger to specific users.", page));
-  add("Departments", kWizPageDepartments);
-  layout->addWidget(Note("Only apply this trigger to specific departments.", page));
+  m_sessionSizeText = add("Size", kWizPageSize, "");
+  m_sessionTimeText = add("Time", kWizPageTime, "");
+  layout->addWidget(new QLabel("<b>Advanced filtering</b>", page));
+  add("User names", kWizPageUserNames, "Only apply this trigger to specific users.");
+  add("Departments", kWizPageDepartments, "Only apply this trigger to specific departments.");
   layout->addStretch();
 }
 
@@ -269,7 +264,6 @@ void TwizTrigger::BuildTimePage(TAdvTabSheet* page) {
 
 void TwizTrigger::BuildSelectPage(TAdvTabSheet* page, int number) {
   auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
   const TEngineSettings& settings = m_application.Engine().Settings();
   // Departments, Profiles and Protocols are the category frames the input
   // wizard shows too; the name lists are plain selection lists.

@@ -53,6 +53,10 @@ class TwizTrigger : public QDialog {
   TAdvTabSheet* Page(int number) const { return m_pages[size_t(number)]; }
   // The page number shown, kWizPageWelcome or kWizPageCompleting for the outer ones.
   int CurrentNumber() const;
+  // Writes the shown page's fields into the template as leaving it would;
+  // false (message shown) when a field is not valid. For the screenshot
+  // tour, which moves with ShowPage.
+  bool StoreShownPage() { return StorePage(CurrentNumber()); }
 
   // Controls, for the tests and the screenshot tour.
   QRadioButton* KindButton(int kind) const { return m_kinds[size_t(kind)]; }
