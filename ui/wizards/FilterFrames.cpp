@@ -5,16 +5,6 @@
 #include "core/AdvStrings.h"
 #include "monitor/HitFilters.h"
 
-namespace {
-
-std::string Thousands(int value) {
-  std::string digits = std::to_string(value);
-  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
-  return digits;
-}
-
-}  // namespace
-
 const std::vector<std::string>& ProtocolNames() {
   static const std::vector<std::string> names = {"Web",        "Mail",
                                                  "Telnet",     "File Transfer",
@@ -80,11 +70,6 @@ void TCategorySelection::ClearSelection() {
 
 void TCategorySelection::InvertSelection() {
   if (m_filter->Enabled()) m_selection.Invert();
-}
-
-std::string TCategorySelection::ColumnCaption() const {
-  return "Selected " + Thousands(int(m_selection.Included().size())) + " of " +
-         Thousands(int(m_selection.Entries().size()));
 }
 
 bool TCategorySelection::Keeps() const {

@@ -54,8 +54,6 @@ class TCategorySelection {
   std::string IncludedText() const;
   // Whether the selection neither passes nor blocks everything.
   bool Narrows() const;
-  // "Selected 1 of 11".
-  std::string ColumnCaption() const;
   // Whether the filter is worth keeping on an input: enabled, and neither
   // passing nor blocking everything.
   bool Keeps() const;
