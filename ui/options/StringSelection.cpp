@@ -4,6 +4,7 @@
 
 #include "alerts/EngineSettings.h"
 #include "core/AdvAscii.h"
+#include "core/AdvTexts.h"
 
 namespace {
 
@@ -13,47 +14,55 @@ bool NameLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void TStringSelection::AddName(std::vector<std::string>& list, std::string name) {
-  for (const std::string& present : list)
-    if (SameTextAscii(present, name)) return;
-  list.push_back(std::move(name));
+bool TStringSelection::TNames::Has(std::string_view name) const {
+  return Folded.count(LowerAscii(name)) > 0;
 }
 
-void TStringSelection::RemoveName(std::vector<std::string>& list, std::string_view name) {
-  std::erase_if(list, [&](const std::string& present) { return SameTextAscii(present, name); });
+void TStringSelection::TNames::Add(std::string name) {
+  if (Folded.insert(LowerAscii(name)).second) List.push_back(std::move(name));
+}
+
+void TStringSelection::TNames::Remove(std::string_view name) {
+  if (Folded.erase(LowerAscii(name)) == 0) return;
+  std::erase_if(List, [&](const std::string& present) { return SameTextAscii(present, name); });
+}
+
+void TStringSelection::TNames::Clear() {
+  List.clear();
+  Folded.clear();
 }
 
 void TStringSelection::Include(std::string name) {
-  AddName(m_included, std::move(name));
+  m_included.Add(std::move(name));
 }
 
 void TStringSelection::Exclude(std::string name) {
-  AddName(m_excluded, std::move(name));
+  m_excluded.Add(std::move(name));
 }
 
 void TStringSelection::DropExcludedThatAreIncluded() {
-  for (const std::string& name : m_included) RemoveName(m_excluded, name);
+  std::erase_if(m_excluded.List, [this](const std::string& name) { return m_included.Has(name); });
+  for (const std::string& folded : m_included.Folded) m_excluded.Folded.erase(folded);
 }
 
 void TStringSelection::Clear() {
-  m_included.clear();
-  m_excluded.clear();
+  m_included.Clear();
+  m_excluded.Clear();
   m_entries.clear();
 }
 
 void TStringSelection::Refresh() {
-  std::sort(m_included.begin(), m_included.end(), NameLess);
-  std::sort(m_excluded.begin(), m_excluded.end(), NameLess);
-  const auto addMissing = [this](const std::vector<std::string>& names, bool checked) {
-    for (const std::string& name : names) {
-      const bool present = std::any_of(m_entries.begin(), m_entries.end(), [&](const TEntry& e) {
-        return SameTextAscii(e.Name, name);
-      });
-      if (!present) m_entries.push_back({name, checked});
-    }
+  std::sort(m_included.List.begin(), m_included.List.end(), NameLess);
+  std::sort(m_excluded.List.begin(), m_excluded.List.end(), NameLess);
+  std::unordered_set<std::string> present;
+  present.reserve(m_entries.size());
+  for (const TEntry& entry : m_entries) present.insert(LowerAscii(entry.Name));
+  const auto addMissing = [&](const std::vector<std::string>& names, bool checked) {
+    for (const std::string& name : names)
+      if (present.insert(LowerAscii(name)).second) m_entries.push_back({name, checked});
   };
-  addMissing(m_included, true);
-  addMissing(m_excluded, false);
+  addMissing(m_included.List, true);
+  addMissing(m_excluded.List, false);
   std::stable_sort(m_entries.begin(), m_entries.end(),
                    [](const TEntry& a, const TEntry& b) { return NameLess(a.Name, b.Name); });
 }
@@ -62,22 +71,22 @@ void TStringSelection::Toggle(int index) {
   if (index < 0 || size_t(index) >= m_entries.size()) return;
   TEntry& entry = m_entries[size_t(index)];
   if (entry.Checked) {
-    RemoveName(m_included, entry.Name);
-    AddName(m_excluded, entry.Name);
+    m_included.Remove(entry.Name);
+    m_excluded.Add(entry.Name);
   } else {
-    RemoveName(m_excluded, entry.Name);
-    AddName(m_included, entry.Name);
+    m_excluded.Remove(entry.Name);
+    m_included.Add(entry.Name);
   }
   entry.Checked = !entry.Checked;
   Refresh();
 }
 
-void TStringSelection::MoveAll(std::vector<std::string>& from, std::vector<std::string>& to,
-                               bool checked) {
-  while (!from.empty()) {
-    AddName(to, from.back());
-    from.pop_back();
+void TStringSelection::MoveAll(TNames& from, TNames& to, bool checked) {
+  while (!from.List.empty()) {
+    to.Add(from.List.back());
+    from.List.pop_back();
   }
+  from.Folded.clear();
   for (TEntry& entry : m_entries) entry.Checked = checked;
   Refresh();
 }
@@ -97,6 +106,6 @@ void TStringSelection::Invert() {
 }
 
 std::string TStringSelection::Caption(const TEngineSettings& settings) const {
-  return "Selected " + settings.FormatCount(int64_t(m_included.size())) + " of " +
+  return "Selected " + settings.FormatCount(int64_t(m_included.List.size())) + " of " +
          settings.FormatCount(int64_t(m_entries.size()));
 }

@@ -10,11 +10,16 @@
 // there keep their tick. The commands (Toggle, SelectAll, ClearSelection,
 // Invert) move names between the lists and refresh.
 //
+// Every operation runs in n log n at worst (a directory group can list tens
+// of thousands of users): each list keeps a set of its names folded to ASCII
+// lower case, so a name is found without a scan.
+//
 // Thread safety: main thread only, like the window that shows it.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TEngineSettings;
@@ -26,8 +31,8 @@ class TStringSelection {
     bool Checked = false;
   };
 
-  const std::vector<std::string>& Included() const { return m_included; }
-  const std::vector<std::string>& Excluded() const { return m_excluded; }
+  const std::vector<std::string>& Included() const { return m_included.List; }
+  const std::vector<std::string>& Excluded() const { return m_excluded.List; }
   const std::vector<TEntry>& Entries() const { return m_entries; }
 
   // Adds a name to a list (no copy when the list has it already).
@@ -52,12 +57,22 @@ class TStringSelection {
   std::string Caption(const TEngineSettings& settings) const;
 
  private:
-  static void AddName(std::vector<std::string>& list, std::string name);
-  static void RemoveName(std::vector<std::string>& list, std::string_view name);
-  // Every name of `from` (last to first) into `to`; every tick := `checked`.
-  void MoveAll(std::vector<std::string>& from, std::vector<std::string>& to, bool checked);
+  // A list of names and the set of its names folded to lower case; the two
+  // always hold the same names.
+  struct TNames {
+    std::vector<std::string> List;
+    std::unordered_set<std::string> Folded;
 
-  std::vector<std::string> m_included;
-  std::vector<std::string> m_excluded;
+    bool Has(std::string_view name) const;
+    void Add(std::string name);
+    void Remove(std::string_view name);
+    void Clear();
+  };
+
+  // Every name of `from` (last to first) into `to`; every tick := `checked`.
+  void MoveAll(TNames& from, TNames& to, bool checked);
+
+  TNames m_included;
+  TNames m_excluded;
   std::vector<TEntry> m_entries;  // sorted by name
 };

@@ -1,17 +1,9 @@
 #include "ui/wizards/FilterFrames.h"
 
+#include "classify/Aliases.h"
+#include "classify/Profiles.h"
 #include "core/AdvStrings.h"
 #include "monitor/HitFilters.h"
-
-namespace {
-
-std::string Thousands(int value) {
-  std::string digits = std::to_string(value);
-  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), ",");
-  return digits;
-}
-
-}  // namespace
 
 const std::vector<std::string>& ProtocolNames() {
   static const std::vector<std::string> names = {"Web",        "Mail",
@@ -20,6 +12,23 @@ const std::vector<std::string>& ProtocolNames() {
                                                  "Secure Web", "Domain Name Lookup",
                                                  "Gopher",     "News",
                                                  "Unknown"};
+  return names;
+}
+
+std::vector<std::string> ProfileNames(const TProfiles& profiles) {
+  std::vector<std::string> names;
+  for (int i = 0; i < profiles.Count(); ++i) names.push_back(profiles.Profile(i)->Name());
+  return names;
+}
+
+std::vector<std::string> AliasNames(const TAliases& aliases) {
+  std::vector<std::string> names;
+  for (int i = 0; i < aliases.Count(); ++i) names.push_back(aliases.Alias(i)->Name());
+  return names;
+}
+
+std::vector<std::string> CategoryNames(std::vector<std::string> names) {
+  names.emplace_back(kMiscellaneous);
   return names;
 }
 
@@ -61,11 +70,6 @@ void TCategorySelection::ClearSelection() {
 
 void TCategorySelection::InvertSelection() {
   if (m_filter->Enabled()) m_selection.Invert();
-}
-
-std::string TCategorySelection::ColumnCaption() const {
-  return "Selected " + Thousands(int(m_selection.Included().size())) + " of " +
-         Thousands(int(m_selection.Entries().size()));
 }
 
 bool TCategorySelection::Keeps() const {

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -27,6 +26,7 @@
 #include "monitor/MonitorFolders.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/HTMLLabel.h"
+#include "ui/wizards/CategoriesFrame.h"
 #include "ui/wizards/InputPreview.h"
 #include "ui/wizards/LoaderDialog.h"
 
@@ -50,17 +50,6 @@ QVBoxLayout* PageLayout(TAdvTabSheet* page) {
   return layout;
 }
 
-std::vector<std::string> ChoicesFrom(const TAdvList& list, bool aliases) {
-  std::vector<std::string> names;
-  for (int i = 0; i < list.Count(); ++i) {
-    if (aliases)
-      names.push_back(static_cast<const TAliases&>(list).Alias(i)->Name());
-    else
-      names.push_back(static_cast<const TProfiles&>(list).Profile(i)->Name());
-  }
-  return names;
-}
-
 }  // namespace
 
 TwizInput::TwizInput(QWidget* parent, TVexaCommands& application, TPrompts& prompts)
@@ -69,8 +58,8 @@ TwizInput::TwizInput(QWidget* parent, TVexaCommands& application, TPrompts& prom
   TMonitor& engine = application.Engine();
   TInputWizardPages::TChoices choices;
   choices.Formats = TInputWizardPages::FileFormats(engine.LoaderClasses());
-  choices.Profiles = ChoicesFrom(engine.Profiles(), false);
-  choices.Departments = ChoicesFrom(engine.Departments(), true);
+  choices.Profiles = ProfileNames(engine.Profiles());
+  choices.Departments = AliasNames(engine.Departments());
   choices.LoaderFolder = IncludeTrailingDelimiter(application.Folders().Path("Loader"));
   choices.Maker = TVarnex::kMakerName;
   m_pages = std::make_unique<TInputWizardPages>(engine.Inputs(), engine.LoaderClasses(), prompts,
@@ -255,44 +244,13 @@ void TwizInput::BuildAdditionalPage() {
   layout->addStretch(1);
 }
 
-QListWidget* TwizInput::BuildCategoryPage(TInputPage which, TCategorySelection& frame) {
+TfmeCategories* TwizInput::BuildCategoryPage(TInputPage which, TCategorySelection& frame) {
   const char* names[] = {"", "", "", "", "", "Protocols", "Profiles", "Departments"};
   TAdvTabSheet* page = m_wizard->AddPage(names[size_t(which)], TInputWizardPages::Caption(which),
                                          TInputWizardPages::Text(which));
   m_sheets[size_t(which)] = page;
-  auto* layout = PageLayout(page);
-  auto* buttons = new QHBoxLayout();
-  auto* all = new QPushButton(QStringLiteral("Select all"), page);
-  auto* none = new QPushButton(QStringLiteral("Clear selection"), page);
-  auto* invert = new QPushButton(QStringLiteral("Invert selection"), page);
-  buttons->addWidget(all);
-  buttons->addWidget(none);
-  buttons->addWidget(invert);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
-  auto* caption = new QLabel(page);
-  caption->setObjectName(QStringLiteral("SelectionCaption"));
-  caption->setTextFormat(Qt::PlainText);
-  layout->addWidget(caption);
-  auto* list = new QListWidget(page);
-  layout->addWidget(list, 1);
-  connect(all, &QPushButton::clicked, this, [this, list, &frame] {
-    frame.SelectAll();
-    FillList(list, frame);
-  });
-  connect(none, &QPushButton::clicked, this, [this, list, &frame] {
-    frame.ClearSelection();
-    FillList(list, frame);
-  });
-  connect(invert, &QPushButton::clicked, this, [this, list, &frame] {
-    frame.InvertSelection();
-    FillList(list, frame);
-  });
-  connect(list, &QListWidget::itemChanged, this, [this, list, &frame](QListWidgetItem* item) {
-    if (m_filling) return;
-    frame.Toggle(list->row(item));
-    FillList(list, frame);
-  });
+  auto* list = new TfmeCategories(frame, m_application.Engine().Settings(), page);
+  PageLayout(page)->addWidget(list, 1);
   return list;
 }
 
@@ -305,19 +263,17 @@ void TwizInput::BuildLastPage() {
   // The first hits the folder makes with the chosen loader, or its error.
   m_preview = new QTreeWidget(m_wizard->LastPage());
   m_preview->setObjectName(QStringLiteral("Preview"));
-  m_preview->setHeaderLabels({QStringLiteral("User"), QStringLiteral("Site"),
-                              QStringLiteral("Time"), QStringLiteral("Category")});
+  m_preview->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("User"),
+                              QStringLiteral("Category"), QStringLiteral("Site")});
   m_preview->setRootIsDecorated(false);
-  // The wizard's width is fixed: the time and the category are shown whole
-  // and the user and the site share what is left (elided), so that no
-  // column runs past the edge.
+  // The wizard's width is fixed and narrow: every column is as wide as its
+  // longest text, so nothing is cut short, and the list scrolls sideways.
+  // The site, the longest and least regular, comes last so that the time,
+  // user and category read at a glance.
   QHeaderView* header = m_preview->header();
   header->setStretchLastSection(false);
-  header->setSectionResizeMode(0, QHeaderView::Stretch);
-  header->setSectionResizeMode(1, QHeaderView::Stretch);
-  header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-  m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_preview->setMinimumHeight(150);
   m_previewError = Note("", m_wizard->LastPage());
   texts->insertWidget(2, m_enabled);
@@ -334,32 +290,15 @@ void TwizInput::ShowPreview() {
   m_preview->clear();
   for (const TPreviewRow& row : preview.Rows) {
     auto* item =
-        new QTreeWidgetItem(m_preview, {Q(row.User), Q(row.Site), Q(row.Time), Q(row.Category)});
-    // User and site are cut short at the wizard's width: whole on hover.
-    item->setToolTip(0, Q(row.User));
-    item->setToolTip(1, Q(row.Site));
+        new QTreeWidgetItem(m_preview, {Q(row.Time), Q(row.User), Q(row.Category), Q(row.Site)});
+    // A long user or site may lie past the edge until scrolled to.
+    item->setToolTip(1, Q(row.User));
+    item->setToolTip(3, Q(row.Site));
   }
   std::string note = preview.Error;
   if (note.empty() && preview.Rows.empty()) note = "The folder holds no lines to read yet.";
   m_previewError->setText(Q(note));
   m_previewError->setVisible(!note.empty());
-}
-
-void TwizInput::FillList(QListWidget* list, TCategorySelection& frame) {
-  m_filling = true;
-  list->clear();
-  const bool enabled = frame.Filter().Enabled();
-  list->setEnabled(enabled);
-  if (enabled) {
-    for (const TStringSelection::TEntry& entry : frame.Selection().Entries()) {
-      auto* item = new QListWidgetItem(Q(entry.Name), list);
-      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-      item->setCheckState(entry.Checked ? Qt::Checked : Qt::Unchecked);
-    }
-  }
-  if (auto* caption = list->parentWidget()->findChild<QLabel*>(QStringLiteral("SelectionCaption")))
-    caption->setText(Q(frame.ColumnCaption()));
-  m_filling = false;
 }
 
 // --- Binding -----------------------------------------------------------------
@@ -400,9 +339,7 @@ void TwizInput::WriteControls() {
   m_byProfiles->setChecked(p.ByProfiles);
   m_byDepartments->setChecked(p.ByDepartments);
   m_enabled->setChecked(p.Enabled);
-  FillList(m_protocolList, m_pages->Protocols());
-  FillList(m_profileList, m_pages->Profiles());
-  FillList(m_departmentList, m_pages->Departments());
+  for (TfmeCategories* list : {m_protocolList, m_profileList, m_departmentList}) list->ShowFilter();
   m_summary->SetCaption(p.Summary());
 }
 

@@ -19,7 +19,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -28,6 +27,7 @@ class TAdvTabSheet;
 class TAdvWizard;
 class THTMLLabel;
 class TVexaCommands;
+class TfmeCategories;
 
 class TwizInput : public QDialog {
   Q_OBJECT
@@ -56,10 +56,9 @@ class TwizInput : public QDialog {
   void BuildAdvancedPage();
   void BuildFiltersPage();
   void BuildAdditionalPage();
-  QListWidget* BuildCategoryPage(TInputPage page, TCategorySelection& frame);
+  TfmeCategories* BuildCategoryPage(TInputPage page, TCategorySelection& frame);
   void BuildLastPage();
   void ReadControls();
-  void FillList(QListWidget* list, TCategorySelection& frame);
   void Navigate(bool forward);
   void Finish();
   void Remember();
@@ -87,9 +86,9 @@ class TwizInput : public QDialog {
   QCheckBox* m_byProtocols = nullptr;
   QCheckBox* m_byProfiles = nullptr;
   QCheckBox* m_byDepartments = nullptr;
-  QListWidget* m_protocolList = nullptr;
-  QListWidget* m_profileList = nullptr;
-  QListWidget* m_departmentList = nullptr;
+  TfmeCategories* m_protocolList = nullptr;
+  TfmeCategories* m_profileList = nullptr;
+  TfmeCategories* m_departmentList = nullptr;
   QCheckBox* m_enabled = nullptr;
   THTMLLabel* m_summary = nullptr;
   QTreeWidget* m_preview = nullptr;

@@ -167,12 +167,8 @@ void TInputWizardPages::Begin(const TMonitorFolder* editing, const std::string& 
 
 void TInputWizardPages::LoadCategoryFrames() {
   m_protocols.LoadFilter(ProtocolNames());
-  std::vector<std::string> profiles = m_choices.Profiles;
-  profiles.push_back("Miscellaneous");
-  m_profiles.LoadFilter(profiles);
-  std::vector<std::string> departments = m_choices.Departments;
-  departments.push_back("Miscellaneous");
-  m_departments.LoadFilter(departments);
+  m_profiles.LoadFilter(CategoryNames(m_choices.Profiles));
+  m_departments.LoadFilter(CategoryNames(m_choices.Departments));
 }
 
 void TInputWizardPages::SetFormat(const std::string& name) {

@@ -8,10 +8,12 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/AdvAscii.h"
+#include "core/AdvTexts.h"
 #include "platform/UserAccounts.h"
 
 class TListedAccounts : public platform::TAccountSource {
@@ -43,13 +45,11 @@ class TListedAccounts : public platform::TAccountSource {
     m_users.clear();
     m_loaded.clear();
     if (FailLoads) return false;
+    std::unordered_set<std::string> listed;  // folded to lower case
     for (const TGroup& group : m_groups) {
       m_loaded.push_back(group.Name);
-      for (const std::string& member : group.Members) {
-        bool listed = false;
-        for (const std::string& user : m_users) listed = listed || SameTextAscii(user, member);
-        if (!listed) m_users.push_back(member);
-      }
+      for (const std::string& member : group.Members)
+        if (listed.insert(LowerAscii(member)).second) m_users.push_back(member);
     }
     return true;
   }

@@ -22,14 +22,13 @@
 #include "classify/Profiles.h"
 #include "engine/Monitors.h"
 #include "mail/EmailSettings.h"
-#include "monitor/HitData.h"
-#include "monitor/Hits.h"
 #include "ui/config/ValueListEdit.h"
 #include "ui/options/EmailSettingsFrame.h"
 #include "ui/options/SelectFrame.h"
 #include "ui/options/StringSelection.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/Markup.h"
+#include "ui/wizards/CategoriesFrame.h"
 
 namespace {
 
@@ -162,7 +161,8 @@ QWidget* TwizTrigger::BuildTypePage(TAdvTabSheet* page) {
 
 void TwizTrigger::BuildSessionPage(TAdvTabSheet* page) {
   auto* layout = new QVBoxLayout(page);
-  auto add = [&](const char* name, int number) {
+  // A box with its note indented under the box's text.
+  auto add = [&](const char* name, int number, const char* text) {
     auto* box = new QCheckBox(name, page);
     m_sessionBoxes.push_back({number, box});
     layout->addWidget(box);
@@ -170,22 +170,16 @@ void TwizTrigger::BuildSessionPage(TAdvTabSheet* page) {
       m_rules.SetTicked(number, on);
       SyncTicks();
     });
-    return box;
+    QLabel* note = Note(text, page);
+    note->setContentsMargins(22, 0, 0, 4);
+    layout->addWidget(note);
+    return note;
   };
-  add("Size", kWizPageSize);
-  m_sessionSizeText = Note("", page);
-  m_sessionSizeText->setContentsMargins(22, 0, 0, 4);
-  layout->addWidget(m_sessionSizeText);
-  add("Time", kWizPageTime);
-  m_sessionTimeText = Note("", page);
-  m_sessionTimeText->setContentsMargins(22, 0, 0, 4);
-  layout->addWidget(m_sessionTimeText);
-  auto* advanced = new QLabel("<b>Advanced filtering</b>", page);
-  layout->addWidget(advanced);
-  add("User names", kWizPageUserNames);
-  layout->addWidget(Note("Only apply this trigger to specific users.", page));
-  add("Departments", kWizPageDepartments);
-  layout->addWidget(Note("Only apply this trigger to specific departments.", page));
+  m_sessionSizeText = add("Size", kWizPageSize, "");
+  m_sessionTimeText = add("Time", kWizPageTime, "");
+  layout->addWidget(new QLabel("<b>Advanced filtering</b>", page));
+  add("User names", kWizPageUserNames, "Only apply this trigger to specific users.");
+  add("Departments", kWizPageDepartments, "Only apply this trigger to specific departments.");
   layout->addStretch();
 }
 
@@ -270,10 +264,16 @@ void TwizTrigger::BuildTimePage(TAdvTabSheet* page) {
 
 void TwizTrigger::BuildSelectPage(TAdvTabSheet* page, int number) {
   auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  m_selections[size_t(number)] = std::make_unique<TStringSelection>();
-  auto* frame =
-      new TfmeSelect(*m_selections[size_t(number)], m_application.Engine().Settings(), page);
+  const TEngineSettings& settings = m_application.Engine().Settings();
+  // Departments, Profiles and Protocols are the category frames the input
+  // wizard shows too; the name lists are plain selection lists.
+  if (TCategorySelection* category = m_rules.Category(number)) {
+    auto* frame = new TfmeCategories(*category, settings, page);
+    m_categories[size_t(number)] = frame;
+    layout->addWidget(frame);
+    return;
+  }
+  auto* frame = new TfmeSelect(*m_rules.Selection(number), settings, page);
   m_selects[size_t(number)] = frame;
   layout->addWidget(frame);
 }
@@ -423,8 +423,8 @@ QCheckBox* TwizTrigger::SessionBox(int page) const {
   return nullptr;
 }
 
-TStringSelection& TwizTrigger::Selection(int page) const {
-  return *m_selections[size_t(page)];
+TStringSelection& TwizTrigger::Selection(int page) {
+  return *m_rules.Selection(page);
 }
 
 void TwizTrigger::ChooseKind(int kind) {
@@ -467,35 +467,23 @@ void TwizTrigger::UpdateAlertPanel() {
 }
 
 std::vector<std::string> TwizTrigger::OfferedNames(int page) const {
-  TMonitor& engine = m_application.Engine();
-  std::vector<std::string> names;
-  auto aliases = [&names](const TAliases& list) {
-    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Alias(i)->Name());
-  };
+  const TMonitor& engine = m_application.Engine();
   switch (page) {
     case kWizPageUserNames:
-      aliases(engine.UserNames());
-      break;
+      return AliasNames(engine.UserNames());
     case kWizPageSiteNames:
-      aliases(engine.SiteNames());
-      break;
+      return AliasNames(engine.SiteNames());
     case kWizPageFileTypes:
-      aliases(engine.FileTypes());
-      break;
+      return AliasNames(engine.FileTypes());
     case kWizPageDepartments:
-      aliases(engine.Departments());
-      break;
+      return CategoryNames(AliasNames(engine.Departments()));
     case kWizPageProfiles:
-      for (int i = 0; i < engine.Profiles().Count(); ++i)
-        names.push_back(engine.Profiles().Profile(i)->Name());
-      break;
+      return CategoryNames(ProfileNames(engine.Profiles()));
     case kWizPageProtocols:
-      for (uint8_t p = 0; p < kProtocolCount; ++p) names.emplace_back(HitProtocolName(p));
-      break;
+      return ProtocolNames();
     default:
-      break;
+      return {};
   }
-  return names;
 }
 
 void TwizTrigger::OpenPage(int number) {
@@ -556,16 +544,13 @@ void TwizTrigger::OpenPage(int number) {
     case kWizPageFileTypes:
     case kWizPageDepartments:
     case kWizPageProfiles:
-    case kWizPageProtocols: {
-      TStringSelection& selection = *m_selections[size_t(number)];
-      selection.Clear();
-      for (std::string& name : m_rules.OpenList(number)) selection.Include(std::move(name));
-      for (std::string& name : OfferedNames(number)) selection.Exclude(std::move(name));
-      selection.DropExcludedThatAreIncluded();
-      selection.Refresh();
-      m_selects[size_t(number)]->Refresh();
+    case kWizPageProtocols:
+      m_rules.OpenSelection(number, OfferedNames(number));
+      if (TfmeCategories* frame = m_categories[size_t(number)])
+        frame->ShowFilter();
+      else
+        m_selects[size_t(number)]->Refresh();
       break;
-    }
     case kWizPageKeywords:
       m_keywords->SetValues(m_rules.OpenList(kWizPageKeywords));
       break;
@@ -645,7 +630,7 @@ bool TwizTrigger::StorePage(int number) {
     case kWizPageDepartments:
     case kWizPageProfiles:
     case kWizPageProtocols:
-      m_rules.StoreList(number, m_selections[size_t(number)]->Included());
+      m_rules.StoreSelection(number);
       break;
     case kWizPageKeywords:
       m_rules.StoreList(kWizPageKeywords, m_keywords->Values());

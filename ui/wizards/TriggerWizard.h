@@ -28,6 +28,7 @@ class TPrompts;
 class TStringSelection;
 class TTrigger;
 class TVexaCommands;
+class TfmeCategories;
 class TfmeEdit;
 class TfmeSelect;
 
@@ -52,6 +53,10 @@ class TwizTrigger : public QDialog {
   TAdvTabSheet* Page(int number) const { return m_pages[size_t(number)]; }
   // The page number shown, kWizPageWelcome or kWizPageCompleting for the outer ones.
   int CurrentNumber() const;
+  // Writes the shown page's fields into the template as leaving it would;
+  // false (message shown) when a field is not valid. For the screenshot
+  // tour, which moves with ShowPage.
+  bool StoreShownPage() { return StorePage(CurrentNumber()); }
 
   // Controls, for the tests and the screenshot tour.
   QRadioButton* KindButton(int kind) const { return m_kinds[size_t(kind)]; }
@@ -66,7 +71,8 @@ class TwizTrigger : public QDialog {
   QCheckBox* NotifyBox() const { return m_notify; }
   QLineEdit* ToEdit() const { return m_to; }
   TfmeEdit* KeywordsEdit() const { return m_keywords; }
-  TStringSelection& Selection(int page) const;
+  // The list of a selection page (User names ... Protocols).
+  TStringSelection& Selection(int page);
   QLineEdit* SlidingEdit() const { return m_sliding; }
   QComboBox* SlidingUnit() const { return m_slidingUnit; }
   QRadioButton* FixedModeButton() const { return m_fixedMode; }
@@ -119,8 +125,10 @@ class TwizTrigger : public QDialog {
   std::array<QLabel*, 3> m_sizeText{};
   QLineEdit* m_time = nullptr;
   QLabel* m_timeText = nullptr;
-  std::array<std::unique_ptr<TStringSelection>, 16> m_selections;
+  // By page: the name lists, and the category frames of Departments,
+  // Profiles and Protocols.
   std::array<TfmeSelect*, 16> m_selects{};
+  std::array<TfmeCategories*, 16> m_categories{};
   TfmeEdit* m_keywords = nullptr;
   QCheckBox* m_sourcePort = nullptr;
   QLineEdit* m_sourceStart = nullptr;

@@ -67,7 +67,10 @@ int32_t WholeOr(const std::string& text, int32_t fallback) {
 TTriggerWizardRules::TTriggerWizardRules()
     : m_hit(AdvNew<THitTrigger>()),
       m_session(AdvNew<TSessionTrigger>()),
-      m_timeRange(AdvNew<TTimeRangeTrigger>()) {
+      m_timeRange(AdvNew<TTimeRangeTrigger>()),
+      m_departments(AdvNew<TDepartmentFilter>().Get()),
+      m_profiles(AdvNew<TProfileFilter>().Get()),
+      m_protocols(AdvNew<TProtocolFilter>().Get()) {
   m_hit->SetName("New Single Hit Trigger");
   m_session->SetName("New Session Trigger");
   m_timeRange->SetName("New Time Range Trigger");
@@ -198,6 +201,8 @@ TWizardMove TTriggerWizardRules::Next(int page) const {
     case kWizPageEmail:
       return {kWizPageCompleting, {}};
     default:
+      if (std::string missing = EmptyCondition(page); !missing.empty())
+        return {page, std::move(missing)};
       return {ChainForward(page), {}};
   }
 }
@@ -315,16 +320,10 @@ std::vector<std::string> TTriggerWizardRules::OpenList(int page) const {
   switch (page) {
     case kWizPageUserNames:
       return ToVector(Current().Users());
-    case kWizPageDepartments:
-      return ToVector(Current().Filter().Includes());
     case kWizPageSiteNames:
       return hit ? ToVector(hit->Sites()) : std::vector<std::string>{};
     case kWizPageFileTypes:
       return hit ? ToVector(hit->Files()) : std::vector<std::string>{};
-    case kWizPageProfiles:
-      return hit ? ToVector(hit->Profiles().Includes()) : std::vector<std::string>{};
-    case kWizPageProtocols:
-      return hit ? ToVector(hit->Protocols()) : std::vector<std::string>{};
     case kWizPageKeywords:
       return hit ? ToVector(hit->Keywords()) : std::vector<std::string>{};
     default:
@@ -338,29 +337,126 @@ void TTriggerWizardRules::StoreList(int page, const std::vector<std::string>& va
     case kWizPageUserNames:
       FromVector(Current().Users(), values);
       break;
-    case kWizPageDepartments:
-      FromVector(Current().Filter().Includes(), values);
-      break;
     case kWizPageSiteNames:
       if (hit) FromVector(hit->Sites(), values);
       break;
     case kWizPageFileTypes:
       if (hit) FromVector(hit->Files(), values);
       break;
-    case kWizPageProfiles:
-      if (hit) {
-        FromVector(hit->Profiles().Includes(), values);
-        hit->Profiles().SetEnabled(true);
-      }
-      break;
-    case kWizPageProtocols:
-      if (hit) FromVector(hit->Protocols(), values);
-      break;
     case kWizPageKeywords:
       if (hit) FromVector(hit->Keywords(), values);
       break;
     default:
       break;
+  }
+}
+
+TStringSelection* TTriggerWizardRules::Selection(int page) {
+  if (TCategorySelection* frame = Category(page)) return &frame->Selection();
+  switch (page) {
+    case kWizPageUserNames:
+      return &m_users;
+    case kWizPageSiteNames:
+      return &m_sites;
+    case kWizPageFileTypes:
+      return &m_files;
+    default:
+      return nullptr;
+  }
+}
+
+TCategorySelection* TTriggerWizardRules::Category(int page) {
+  switch (page) {
+    case kWizPageDepartments:
+      return &m_departments;
+    case kWizPageProfiles:
+      return &m_profiles;
+    case kWizPageProtocols:
+      return &m_protocols;
+    default:
+      return nullptr;
+  }
+}
+
+void TTriggerWizardRules::OpenSelection(int page, const std::vector<std::string>& offered) {
+  const THitTrigger* hit = HitLike();
+  if (TCategorySelection* frame = Category(page)) {
+    TCategoryFilter& filter = frame->Filter();
+    if (page == kWizPageDepartments) {
+      filter.Assign(Current().Filter());
+    } else if (page == kWizPageProfiles && hit) {
+      filter.Assign(hit->Profiles());
+    } else {
+      filter.Includes().Clear();
+      filter.Excludes().Clear();
+      if (page == kWizPageProtocols && hit)
+        for (const std::string& name : ToVector(hit->Protocols())) filter.Includes().Add(name);
+    }
+    filter.SetEnabled(true);
+    frame->LoadFilter(offered);
+    return;
+  }
+  TStringSelection* selection = Selection(page);
+  if (!selection) return;
+  selection->Clear();
+  for (std::string& name : OpenList(page)) selection->Include(std::move(name));
+  for (const std::string& name : offered) selection->Exclude(name);
+  selection->DropExcludedThatAreIncluded();
+  selection->Refresh();
+}
+
+void TTriggerWizardRules::StoreSelection(int page) {
+  THitTrigger* hit = HitLike();
+  if (TCategorySelection* frame = Category(page)) {
+    frame->StoreFilter();
+    const TCategoryFilter& filter = frame->Filter();
+    // The department condition tests a hit only while Excludes holds the
+    // departments left unticked, so the whole filter goes back, not just
+    // the ticked names.
+    if (page == kWizPageDepartments)
+      Current().Filter().Assign(filter);
+    else if (page == kWizPageProfiles && hit)
+      hit->Profiles().Assign(filter);
+    else if (page == kWizPageProtocols && hit)
+      FromVector(hit->Protocols(), ToVector(filter.Includes()));
+    return;
+  }
+  if (TStringSelection* selection = Selection(page)) StoreList(page, selection->Included());
+}
+
+std::string TTriggerWizardRules::EmptyCondition(int page) const {
+  if (!Ticked(page)) return {};
+  const TTrigger& trigger = Current();
+  const THitTrigger* hit = HitLike();
+  switch (page) {
+    case kWizPageSize:
+      return trigger.IncomingSize() > 0 || trigger.OutgoingSize() > 0 || trigger.TotalSize() > 0
+                 ? ""
+                 : kNoSize;
+    case kWizPageUserNames:
+      return trigger.Users().Count() > 0 ? "" : kNoUserNames;
+    case kWizPageDepartments:
+      return trigger.Filter().Includes().Count() > 0 ? "" : kNoDepartments;
+    default:
+      break;
+  }
+  // The other conditions belong to single-hit and time-range triggers.
+  if (!hit) return {};
+  switch (page) {
+    case kWizPageSiteNames:
+      return hit->Sites().Count() > 0 ? "" : kNoSiteNames;
+    case kWizPageFileTypes:
+      return hit->Files().Count() > 0 ? "" : kNoFileTypes;
+    case kWizPageProfiles:
+      return hit->Profiles().Includes().Count() > 0 ? "" : kNoProfiles;
+    case kWizPageProtocols:
+      return hit->Protocols().Count() > 0 ? "" : kNoProtocols;
+    case kWizPageKeywords:
+      return hit->Keywords().Count() > 0 ? "" : kNoKeywords;
+    case kWizPagePorts:
+      return hit->Ports().IsActive() ? "" : kNoPorts;
+    default:
+      return {};
   }
 }
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "core/AdvObjects.h"
+#include "ui/options/StringSelection.h"
+#include "ui/wizards/FilterFrames.h"
 
 class THitTrigger;
 class TSessionTrigger;
@@ -114,6 +116,17 @@ class TTriggerWizardRules {
   static constexpr const char* kMustSelectOne = "You must select at least one checkbox.";
   static constexpr const char* kTimeNotValid = "The time entered is not valid.";
   static constexpr const char* kEditingText = "Click next to start editing the trigger.";
+  // What keeps a ticked condition page whose value is empty.
+  static constexpr const char* kNoSize = "You must select Incoming, Outgoing or Total.";
+  static constexpr const char* kNoUserNames = "You must select at least one user name.";
+  static constexpr const char* kNoSiteNames = "You must select at least one site name.";
+  static constexpr const char* kNoFileTypes = "You must select at least one file type.";
+  static constexpr const char* kNoDepartments = "You must select at least one department.";
+  static constexpr const char* kNoProfiles = "You must select at least one profile.";
+  static constexpr const char* kNoProtocols = "You must select at least one protocol.";
+  static constexpr const char* kNoKeywords = "You must enter at least one keyword.";
+  static constexpr const char* kNoPorts =
+      "You must select Source Port or Destination Port or both.";
 
   TTriggerWizardRules();
   ~TTriggerWizardRules();
@@ -140,7 +153,8 @@ class TTriggerWizardRules {
   // Ticks or unticks a condition (a row or a session box).
   void SetTicked(int page, bool on);
 
-  // Navigation; pages with fields validate them in their Store* first.
+  // Navigation; pages with fields validate them in their Store* first, and
+  // a ticked condition page keeps Next while its value is empty.
   TWizardMove Next(int page) const;
   TWizardMove Back(int page) const;
   int ChainForward(int page) const;
@@ -152,8 +166,25 @@ class TTriggerWizardRules {
   std::string StoreSize(const TSizeForm& form);
   std::string OpenTime() const;
   std::string StoreTime(const std::string& text);
+  // The value lists: User names, Site names, File types and Keywords.
   std::vector<std::string> OpenList(int page) const;
   void StoreList(int page, const std::vector<std::string>& values);
+  // The selection pages, User names to Protocols. OpenSelection fills the
+  // page's list from the template and `offered` (what the tables hold now;
+  // a name the template keeps that is no longer offered stays, ticked);
+  // StoreSelection writes the ticked names back. Departments, Profiles and
+  // Protocols are category frames with their filter switched on: the
+  // department and profile conditions take the frame's whole filter, the
+  // protocols its Includes.
+  void OpenSelection(int page, const std::vector<std::string>& offered);
+  void StoreSelection(int page);
+  // The page's list; null for a page without one.
+  TStringSelection* Selection(int page);
+  // The page's category frame; null but for Departments, Profiles, Protocols.
+  TCategorySelection* Category(int page);
+  // The message that keeps a ticked condition page whose value is empty;
+  // empty when the page is unticked or holds a value.
+  std::string EmptyCondition(int page) const;
   TPortsForm OpenPorts() const;
   void StorePorts(const TPortsForm& form);
   TPropertiesForm OpenProperties() const;
@@ -186,4 +217,10 @@ class TTriggerWizardRules {
   bool m_editing = false;
   uint16_t m_pages = 0;
   std::vector<TConditionRow> m_rows;
+  TStringSelection m_users;
+  TStringSelection m_sites;
+  TStringSelection m_files;
+  TCategorySelection m_departments;
+  TCategorySelection m_profiles;
+  TCategorySelection m_protocols;
 };

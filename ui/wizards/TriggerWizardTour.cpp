@@ -3,10 +3,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 
 #include "ui/config/ValueListEdit.h"
+#include "ui/options/SelectFrame.h"
+#include "ui/options/StringSelection.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/wizards/TriggerWizard.h"
 
@@ -41,6 +44,57 @@ constexpr TShot kShots[] = {
     {kWizardCumulative, kWizPageSession, "cumulative"},
     {kWizardTimeRange, kWizPageTimeRange, "time-range"},
 };
+
+// Ticks the names of `wanted` that a selection page offers, or its first
+// name when it offers none of them.
+void TickExamples(TwizTrigger& wizard, int page, std::initializer_list<const char*> wanted) {
+  TStringSelection& selection = wizard.Selection(page);
+  bool ticked = false;
+  for (const char* name : wanted)
+    for (size_t i = 0; i < selection.Entries().size(); ++i)
+      if (selection.Entries()[i].Name == name && !selection.Entries()[i].Checked) {
+        selection.Toggle(int(i));
+        ticked = true;
+      }
+  if (!ticked && !selection.Entries().empty() && !selection.Entries()[0].Checked)
+    selection.Toggle(0);
+  wizard.Page(page)->findChild<TfmeSelect*>()->Refresh();
+}
+
+// Fills the shown page with example values and stores them, as Next would,
+// so that the completing page describes what the pages show.
+void FillExample(TwizTrigger& wizard, int page) {
+  switch (page) {
+    case kWizPageSize:
+      wizard.SizeBox(2)->setChecked(true);
+      wizard.SizeEdit(2)->setText("5");
+      break;
+    case kWizPageProfiles:
+      TickExamples(wizard, page, {"Gambling", "Games"});
+      break;
+    case kWizPageProtocols:
+      TickExamples(wizard, page, {"Web", "Secure Web"});
+      break;
+    case kWizPageUserNames:
+    case kWizPageSiteNames:
+    case kWizPageFileTypes:
+    case kWizPageDepartments:
+      TickExamples(wizard, page, {});
+      break;
+    case kWizPageKeywords:
+      wizard.KeywordsEdit()->SetValues({"poker", "casino", "roulette", "jackpot", "slots"});
+      break;
+    case kWizPagePorts:
+      wizard.Page(page)->findChild<QCheckBox*>()->setChecked(true);
+      break;
+    case kWizPageProperties:
+      wizard.NotifyBox()->setChecked(true);
+      break;
+    default:
+      return;
+  }
+  wizard.StoreShownPage();
+}
 
 std::unique_ptr<TwizTrigger>& Wizard() {
   static std::unique_ptr<TwizTrigger> wizard;
@@ -103,11 +157,6 @@ bool TriggerWizardTourStep(int step, TVexaCommands& application, TPrompts& promp
     control->ShowLastPage();
   else
     control->ShowPage(wizard->Page(s.Page));
-  if (s.Page == kWizPageKeywords)
-    wizard->KeywordsEdit()->SetValues({"poker", "casino", "roulette", "jackpot", "slots"});
-  if (s.Page == kWizPageSize) {
-    wizard->SizeBox(2)->setChecked(true);
-    wizard->SizeEdit(2)->setText("5");
-  }
+  if (s.Kind == kWizardSingleHit) FillExample(*wizard, s.Page);
   return true;
 }

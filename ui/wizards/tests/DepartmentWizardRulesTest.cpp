@@ -77,6 +77,38 @@ class DepartmentWizardRulesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A directory group of 50 000 members fills, ticks, inverts and keeps the
+  // user list in one go; names differing only in case are one user.
+  void ALargeGroupFillsTheUserList() {
+    Names members;
+    for (int i = 0; i < 50000; ++i) members.push_back("user" + std::to_string(i));
+    World w;
+    w.Source = TListedAccounts({{"staff", members}, {"it", {"USER7", "admin"}}}, "CORP");
+    TDepartmentWizardRules& rules = w.Rules();
+    rules.WelcomeNext();
+    rules.ServerNext();
+    World::Tick(rules.Groups(), {"staff", "it"});
+    QCOMPARE(rules.GroupsNext().Page, Page::Users);
+    TStringSelection& users = rules.Users();
+    QCOMPARE(users.Entries().size(), size_t(50001));
+    QCOMPARE(users.Entries().front().Name, std::string("admin"));
+    QCOMPARE(users.Entries().back().Name, std::string("user9999"));
+    users.SelectAll();
+    QCOMPARE(users.Included().size(), size_t(50001));
+    QVERIFY(users.Excluded().empty());
+    users.Toggle(0);  // admin
+    // Ticked users stay ticked when the groups step runs again.
+    QCOMPARE(rules.GroupsNext().Page, Page::Users);
+    QCOMPARE(users.Included().size(), size_t(50000));
+    QCOMPARE(users.Excluded(), Names{"admin"});
+    users.Invert();
+    QCOMPARE(users.Included(), Names{"admin"});
+    QVERIFY(users.Entries().front().Checked && !users.Entries().back().Checked);
+    users.ClearSelection();
+    QVERIFY(users.Included().empty());
+    QCOMPARE(users.Excluded().size(), size_t(50001));
+  }
+
   void UsersOfOneGroupAreFiledUnderItsDepartment() {
     World w;
     w.Departments->FindOrAddAlias("Board")->Add("ceo");

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <fstream>
@@ -79,7 +80,9 @@ class InputPreviewTest : public QObject {
     QCOMPARE(preview.Error, std::string("Loader not specified."));
   }
 
-  void CompletingPageShowsTheTimeAndCategoryWhole() {
+  // Every column is as wide as its text; the time, user and category lie
+  // within the list and the long site is reached by scrolling sideways.
+  void CompletingPageShowsEveryColumnWhole() {
     TInputWizardWorld w;
     w.App.Engine().LoaderClasses().Add(ShippedLoaders().GetByName("Squid"));
     const std::string folder = vexatest::MakeTempFolder("whole") + "/";
@@ -106,15 +109,16 @@ class InputPreviewTest : public QObject {
     const QHeaderView* header = preview->header();
     const QFontMetrics metrics(preview->font());
     const int right = preview->viewport()->width();
-    for (int column : {2, 3}) {
+    for (int column = 0; column < 4; ++column) {
       const QString text = preview->topLevelItem(0)->text(column);
       QVERIFY(!text.isEmpty());
       QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text), qPrintable(text));
-      QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= right);
+      if (column < 3)
+        QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= right);
     }
-    // The site, cut short, reads whole on hover.
-    QCOMPARE(preview->topLevelItem(0)->toolTip(1),
-             QString("www.a-rather-long-site-name.example.com"));
+    QCOMPARE(preview->topLevelItem(0)->text(3), QString("www.a-rather-long-site-name.example.com"));
+    QVERIFY(preview->horizontalScrollBar()->maximum() >= header->length() - right);
+    QCOMPARE(preview->topLevelItem(0)->toolTip(3), preview->topLevelItem(0)->text(3));
     wizard.reject();
   }
 };

@@ -3,6 +3,7 @@
 // and interval checks, the format rule and the selection lists.
 #include <QtTest>
 
+#include "alerts/EngineSettings.h"
 #include "core/AdvPaths.h"
 #include "monitor/HitFilters.h"
 #include "ui/widgets/tests/WidgetTests.h"
@@ -227,7 +228,8 @@ class InputWizardPagesTest : public QObject {
     for (int i = 0; i < 5; ++i) QVERIFY(w.Pages.Next());
     QCOMPARE(w.Pages.Page(), P::Protocols);
     // Nothing selected yet: the protocol list was loaded all unselected.
-    QCOMPARE(w.Pages.Protocols().ColumnCaption(), std::string("Selected 0 of 11"));
+    QCOMPARE(w.Pages.Protocols().Selection().Caption(w.App.Engine().Settings()),
+             std::string("Selected 0 of 11"));
     w.Pages.Protocols().Toggle(0);
     w.Pages.Next();
     QCOMPARE(w.Pages.Page(), P::Profiles);
@@ -280,7 +282,8 @@ class InputWizardPagesTest : public QObject {
     QVERIFY(v.Pages.FilterYes && v.Pages.ByProtocols && !v.Pages.ByProfiles);
     // A kept name that no longer exists is still offered, checked.
     QCOMPARE(v.Pages.Protocols().IncludedText(), std::string("Gone, Web"));
-    QCOMPARE(v.Pages.Protocols().ColumnCaption(), std::string("Selected 2 of 12"));
+    QCOMPARE(v.Pages.Protocols().Selection().Caption(v.App.Engine().Settings()),
+             std::string("Selected 2 of 12"));
   }
 
   void ChoosingAnotherFormatReplacesTheLoader() {

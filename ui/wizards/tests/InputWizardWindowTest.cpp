@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -15,9 +14,11 @@
 #include "app/Settings.h"
 #include "monitor/HitFilters.h"
 #include "ui/config/InputsView.h"
+#include "ui/options/SelectFrame.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/ZuzView.h"
 #include "ui/widgets/tests/WidgetTests.h"
+#include "ui/wizards/CategoriesFrame.h"
 #include "ui/wizards/InputWizard.h"
 #include "ui/wizards/tests/InputWizardWorld.h"
 
@@ -83,11 +84,16 @@ class InputWizardWindowTest : public QObject {
     Control<QCheckBox>(additional, "Filter by Departments")->setChecked(true);
     Click(control->NextButton());
     QVERIFY(at(TInputPage::Protocols));
-    auto* list = wizard.Sheet(TInputPage::Protocols)->findChild<QListWidget*>();
-    QCOMPARE(list->count(), 11);
-    list->item(10)->setCheckState(Qt::Checked);  // "Web", the last in order
+    // The category frames list their names only while their filter is on.
+    const auto list = [&](TInputPage page) {
+      return wizard.Sheet(page)->findChild<TfmeCategories*>()->List()->View();
+    };
+    QCOMPARE(list(TInputPage::Protocols)->Count(), 11);
+    QCOMPARE(list(TInputPage::Profiles)->Count(), 0);
+    list(TInputPage::Protocols)->OnStateClick(10);  // "Web", the last in order
     Click(control->NextButton());
     QVERIFY(at(TInputPage::Departments));
+    QVERIFY(list(TInputPage::Departments)->Count() > 0);
     Click(control->NextButton());
     QVERIFY(at(TInputPage::Completing));
     // Back goes the way it came.

@@ -28,6 +28,23 @@ std::vector<int> WalkForward(const TTriggerWizardRules& rules) {
   return pages;
 }
 
+// Gives every ticked condition of the current template a value, as its page
+// would, so that Next passes it.
+void GiveValues(TTriggerWizardRules& rules) {
+  TTrigger& trigger = rules.Current();
+  if (rules.Ticked(kWizPageSize)) trigger.SetTotalSize(1024);
+  if (rules.Ticked(kWizPageUserNames)) trigger.Users().Add("ann");
+  if (rules.Ticked(kWizPageDepartments)) trigger.Filter().Includes().Add("Sales");
+  THitTrigger* hit = rules.HitLike();
+  if (!hit) return;
+  if (rules.Ticked(kWizPageSiteNames)) hit->Sites().Add("news");
+  if (rules.Ticked(kWizPageFileTypes)) hit->Files().Add("Video");
+  if (rules.Ticked(kWizPageProfiles)) hit->Profiles().Includes().Add("Games");
+  if (rules.Ticked(kWizPageProtocols)) hit->Protocols().Add("Web");
+  if (rules.Ticked(kWizPageKeywords)) hit->Keywords().Add("poker");
+  if (rules.Ticked(kWizPagePorts)) hit->Ports().SourcePort = true;
+}
+
 std::vector<int> WalkBack(const TTriggerWizardRules& rules) {
   std::vector<int> pages{kWizPageCompleting};
   while (pages.back() != kWizPageWelcome && pages.size() < 20)
@@ -84,6 +101,7 @@ class TriggerWizardRulesTest : public QObject {
       TTriggerWizardRules rules;
       rules.ChooseKind(c.Kind);
       for (int page : c.Ticks) rules.SetTicked(page, true);
+      GiveValues(rules);
       rules.Current().SetNotify(c.Notify);
       QCOMPARE(WalkForward(rules), c.Pages);
       std::vector<int> back(c.Pages.rbegin(), c.Pages.rend());
@@ -101,6 +119,102 @@ class TriggerWizardRulesTest : public QObject {
     rules.SetTicked(kWizPageUserNames, true);  // a filter alone is no condition
     QCOMPARE(rules.Next(kWizPageSession).Message,
              std::string("You must select Size or Time or both."));
+  }
+
+  // A ticked condition whose value is empty keeps its page, for every kind
+  // that offers it; with a value, or unticked, it lets Next go on.
+  void TickedEmptyConditionKeepsItsPage() {
+    const struct {
+      int Kind;
+      int Page;
+      const char* Message;
+    } cases[] = {
+        {kWizardSingleHit, kWizPageSize, TTriggerWizardRules::kNoSize},
+        {kWizardSingleHit, kWizPageUserNames, TTriggerWizardRules::kNoUserNames},
+        {kWizardSingleHit, kWizPageSiteNames, TTriggerWizardRules::kNoSiteNames},
+        {kWizardSingleHit, kWizPageFileTypes, TTriggerWizardRules::kNoFileTypes},
+        {kWizardSingleHit, kWizPageDepartments, TTriggerWizardRules::kNoDepartments},
+        {kWizardSingleHit, kWizPageProfiles, TTriggerWizardRules::kNoProfiles},
+        {kWizardSingleHit, kWizPageProtocols, TTriggerWizardRules::kNoProtocols},
+        {kWizardTimeRange, kWizPageKeywords, TTriggerWizardRules::kNoKeywords},
+        {kWizardTimeRange, kWizPagePorts, TTriggerWizardRules::kNoPorts},
+        {kWizardSession, kWizPageSize, TTriggerWizardRules::kNoSize},
+        {kWizardCumulative, kWizPageUserNames, TTriggerWizardRules::kNoUserNames},
+        {kWizardSession, kWizPageDepartments, TTriggerWizardRules::kNoDepartments},
+    };
+    for (const auto& c : cases) {
+      TTriggerWizardRules rules;
+      rules.ChooseKind(c.Kind);
+      QCOMPARE(rules.EmptyCondition(c.Page), std::string());
+      rules.SetTicked(c.Page, true);
+      const TWizardMove stay = rules.Next(c.Page);
+      QCOMPARE(stay.Page, c.Page);
+      QCOMPARE(stay.Message, std::string(c.Message));
+      GiveValues(rules);
+      QVERIFY(!rules.Next(c.Page).Stays());
+      QCOMPARE(rules.Next(c.Page).Page, int(kWizPageProperties));
+    }
+    // Unticking every name on the page empties the value again.
+    TTriggerWizardRules rules;
+    rules.SetTicked(kWizPageProtocols, true);
+    rules.OpenSelection(kWizPageProtocols, ProtocolNames());
+    rules.Selection(kWizPageProtocols)->Toggle(0);
+    rules.StoreSelection(kWizPageProtocols);
+    QVERIFY(!rules.Next(kWizPageProtocols).Stays());
+    rules.Selection(kWizPageProtocols)->ClearSelection();
+    rules.StoreSelection(kWizPageProtocols);
+    QCOMPARE(rules.Next(kWizPageProtocols).Message, std::string(TTriggerWizardRules::kNoProtocols));
+    // Back is always open, so the condition can be unticked.
+    QVERIFY(!rules.Back(kWizPageProtocols).Stays());
+  }
+
+  // Departments, Profiles and Protocols go through the category frames:
+  // the offered names show unticked, a name the trigger keeps that is no
+  // longer offered stays ticked, and the unticked departments go back as
+  // Excludes, which the department condition needs to test anything.
+  void CategoryPagesGoThroughTheFilterFrames() {
+    auto live = AdvNew<THitTrigger>();
+    live->Filter().Includes().Add("Sales");
+    live->Profiles().Includes().Add("Closed shop");
+    live->Profiles().SetEnabled(true);
+    TTriggerWizardRules rules;
+    rules.LoadTrigger(*live);
+    const std::vector<std::string> departments = {"Sales", "Support", "Miscellaneous"};
+    rules.OpenSelection(kWizPageDepartments, departments);
+    TCategorySelection& frame = *rules.Category(kWizPageDepartments);
+    QVERIFY(frame.Filter().Enabled());
+    QCOMPARE(frame.Selection().Included(), std::vector<std::string>{"Sales"});
+    QCOMPARE(frame.Selection().Excluded(), (std::vector<std::string>{"Miscellaneous", "Support"}));
+    rules.StoreSelection(kWizPageDepartments);
+    QCOMPARE(rules.Current().Filter().IncludesText(), std::string("Sales"));
+    QCOMPARE(rules.Current().Filter().ExcludesText(), std::string("Miscellaneous, Support"));
+
+    rules.OpenSelection(kWizPageProfiles, {"Games", "Miscellaneous"});
+    TStringSelection& profiles = *rules.Selection(kWizPageProfiles);
+    QCOMPARE(profiles.Entries().size(), size_t(3));
+    QCOMPARE(profiles.Entries()[0].Name, std::string("Closed shop"));
+    QVERIFY(profiles.Entries()[0].Checked);
+    profiles.Toggle(1);  // Games
+    rules.StoreSelection(kWizPageProfiles);
+    QCOMPARE(rules.HitTemplate().Profiles().IncludesText(), std::string("Closed shop, Games"));
+    QVERIFY(rules.HitTemplate().Profiles().Enabled());
+
+    rules.SetTicked(kWizPageProtocols, true);
+    rules.OpenSelection(kWizPageProtocols, ProtocolNames());
+    QCOMPARE(rules.Selection(kWizPageProtocols)->Entries().size(), size_t(11));
+    rules.Selection(kWizPageProtocols)->Toggle(10);  // Web, last by name
+    rules.StoreSelection(kWizPageProtocols);
+    QCOMPARE(rules.HitTemplate().Protocols().Count(), 1);
+    QCOMPARE(rules.HitTemplate().Protocols().GetItem(0), std::string("Web"));
+    rules.OpenSelection(kWizPageProtocols, ProtocolNames());
+    QCOMPARE(rules.Selection(kWizPageProtocols)->Included(), std::vector<std::string>{"Web"});
+
+    // Only Finish reaches the live trigger.
+    QCOMPARE(live->Filter().Excludes().Count(), 0);
+    rules.Complete();
+    rules.Finish(*live);
+    QCOMPARE(live->Filter().ExcludesText(), std::string("Miscellaneous, Support"));
+    QCOMPARE(live->Protocols().GetItem(0), std::string("Web"));
   }
 
   void SwitchingKindsLeavesNoTick() {

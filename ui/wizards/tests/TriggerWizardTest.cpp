@@ -31,7 +31,14 @@ bool WalkAndName(TwizTrigger& wizard, const QString& name, bool finish) {
   wiz->NextClick();
   wiz->NextClick();
   if (!wizard.RowBox(kWizPagePorts)->isChecked()) wizard.RowBox(kWizPagePorts)->click();
-  for (int i = 0; i < 20 && wizard.CurrentNumber() != kWizPageProperties; ++i) wiz->NextClick();
+  for (int i = 0; i < 20 && wizard.CurrentNumber() != kWizPageProperties; ++i) {
+    // A ticked Ports row needs a range on.
+    if (wizard.CurrentNumber() == kWizPagePorts) {
+      auto* source = wizard.Page(kWizPagePorts)->findChild<QCheckBox*>();
+      if (!source->isChecked()) source->click();
+    }
+    wiz->NextClick();
+  }
   wizard.NameEdit()->setText(name);
   wiz->NextClick();
   if (finish)
@@ -73,8 +80,12 @@ class TriggerWizardTest : public QObject {
     wizard.SizeUnit()->setCurrentIndex(2);
     wiz->NextButton()->click();
     QCOMPARE(wizard.CurrentNumber(), int(kWizPageProtocols));
+    wiz->NextButton()->click();  // ticked, but no protocol chosen
+    QCOMPARE(wizard.CurrentNumber(), int(kWizPageProtocols));
+    QCOMPARE(w.Prompts.Asked.back(),
+             std::string("Inform: Information: You must select at least one protocol."));
     TStringSelection& protocols = wizard.Selection(kWizPageProtocols);
-    QVERIFY(protocols.Entries().size() >= 5);
+    QCOMPARE(protocols.Entries().size(), size_t(11));
     protocols.Toggle(0);
     const std::string ticked = protocols.Included().at(0);
     wiz->NextButton()->click();
