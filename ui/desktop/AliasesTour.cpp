@@ -13,11 +13,42 @@
 
 namespace {
 
-TdckAliases* UserNamesTab(TDesktopWindows& windows) {
+TdckAliases* AliasTab(TDesktopWindows& windows, TAliasKind kind) {
   TfrmConfiguration* window = windows.ConfigurationWindow();
   if (!window) return nullptr;
   auto* view = dynamic_cast<TdckAliasesView*>(window->DockByName("Aliases"));
-  return view ? view->Tab(TAliasKind::UserNames) : nullptr;
+  return view ? view->Tab(kind) : nullptr;
+}
+
+TdckAliases* UserNamesTab(TDesktopWindows& windows) {
+  return AliasTab(windows, TAliasKind::UserNames);
+}
+
+// A few site names, as an administrator names the sites the office uses
+// (the site names have no list of unnamed texts to take them from).
+void NameSomeSites(TdckAliases& tab) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> sites = {
+      {"News", {"*.bbc.co.uk", "*.nytimes.com", "*.theguardian.com", "*.cnn.com"}},
+      {"Search", {"*.google.com", "*.bing.com"}},
+      {"Social media", {"*.facebook.com", "*.instagram.com", "x.com", "*.reddit.com"}},
+  };
+  for (const auto& [name, patterns] : sites) {
+    auto alias = AdvNew<TAlias>(name);
+    for (const std::string& pattern : patterns) alias->Add(pattern);
+    tab.Commands().AddNewAlias(*alias);
+  }
+}
+
+// A few of the texts seen filed under aliases, as an administrator starts to.
+void FileAFew(TdckAliases& tab) {
+  tab.ShowGuide(false);
+  tab.RefreshView();
+  const TAliasUnassigned& list = tab.Unassigned();
+  std::vector<std::string> texts;
+  for (int row = 2; row < 5 && row < list.Count(); ++row) texts.emplace_back(list.Text(row));
+  tab.Commands().AddMultipleNewGroups(texts);
+  if (list.Count() > 6 && tab.Commands().Table().Count() > 0)
+    tab.Commands().AddToAlias({std::string(list.Text(6))}, 0);
 }
 
 // The editor shown between two steps, and the alias it shows.
@@ -40,18 +71,9 @@ bool AliasesTourStep(int step, TDesktopWindows& windows,
       if (TfrmConfiguration* window = windows.ConfigurationWindow()) {
         window->resize(1000, 620);
         window->ShowViewByName("Aliases");
-        if (TdckAliases* tab = UserNamesTab(windows)) {
-          tab->ShowGuide(false);
-          // A few users filed under aliases, as an administrator starts to.
-          tab->RefreshView();
-          const TAliasUnassigned& list = tab->Unassigned();
-          std::vector<std::string> texts;
-          for (int row = 2; row < 5 && row < list.Count(); ++row)
-            texts.emplace_back(list.Text(row));
-          tab->Commands().AddMultipleNewGroups(texts);
-          if (list.Count() > 6 && tab->Commands().Table().Count() > 0)
-            tab->Commands().AddToAlias({std::string(list.Text(6))}, 0);
-        }
+        // Sites too, so that the trigger wizard's site names page has some.
+        if (TdckAliases* tab = AliasTab(windows, TAliasKind::SiteNames)) NameSomeSites(*tab);
+        if (TdckAliases* tab = UserNamesTab(windows)) FileAFew(*tab);
       }
       return true;
     case 1:

@@ -264,12 +264,12 @@ void TwizInput::BuildLastPage() {
   m_preview = new QTreeWidget(m_wizard->LastPage());
   m_preview->setObjectName(QStringLiteral("Preview"));
   m_preview->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("User"),
-                              QStringLiteral("Category"), QStringLiteral("Site")});
+                              QStringLiteral("Site"), QStringLiteral("Category")});
   m_preview->setRootIsDecorated(false);
   // The wizard's width is fixed and narrow: every column is as wide as its
   // longest text, so nothing is cut short, and the list scrolls sideways.
-  // The site, the longest and least regular, comes last so that the time,
-  // user and category read at a glance.
+  // The time, user and site, which tell at a glance whether the format is
+  // the right one, come first; the category after them.
   QHeaderView* header = m_preview->header();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -290,10 +290,10 @@ void TwizInput::ShowPreview() {
   m_preview->clear();
   for (const TPreviewRow& row : preview.Rows) {
     auto* item =
-        new QTreeWidgetItem(m_preview, {Q(row.Time), Q(row.User), Q(row.Category), Q(row.Site)});
+        new QTreeWidgetItem(m_preview, {Q(row.Time), Q(row.User), Q(row.Site), Q(row.Category)});
     // A long user or site may lie past the edge until scrolled to.
     item->setToolTip(1, Q(row.User));
-    item->setToolTip(3, Q(row.Site));
+    item->setToolTip(2, Q(row.Site));
   }
   std::string note = preview.Error;
   if (note.empty() && preview.Rows.empty()) note = "The folder holds no lines to read yet.";

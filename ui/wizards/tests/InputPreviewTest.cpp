@@ -80,8 +80,9 @@ class InputPreviewTest : public QObject {
     QCOMPARE(preview.Error, std::string("Loader not specified."));
   }
 
-  // Every column is as wide as its text; the time, user and category lie
-  // within the list and the long site is reached by scrolling sideways.
+  // Every column is as wide as its text; the time and user lie within the
+  // list, the site starts in it, and what a long site leaves of the list
+  // (the category too) is reached by scrolling sideways.
   void CompletingPageShowsEveryColumnWhole() {
     TInputWizardWorld w;
     w.App.Engine().LoaderClasses().Add(ShippedLoaders().GetByName("Squid"));
@@ -113,12 +114,13 @@ class InputPreviewTest : public QObject {
       const QString text = preview->topLevelItem(0)->text(column);
       QVERIFY(!text.isEmpty());
       QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text), qPrintable(text));
-      if (column < 3)
+      if (column < 2)
         QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= right);
     }
-    QCOMPARE(preview->topLevelItem(0)->text(3), QString("www.a-rather-long-site-name.example.com"));
+    QVERIFY(header->sectionViewportPosition(2) < right / 2);
+    QCOMPARE(preview->topLevelItem(0)->text(2), QString("www.a-rather-long-site-name.example.com"));
     QVERIFY(preview->horizontalScrollBar()->maximum() >= header->length() - right);
-    QCOMPARE(preview->topLevelItem(0)->toolTip(3), preview->topLevelItem(0)->text(3));
+    QCOMPARE(preview->topLevelItem(0)->toolTip(2), preview->topLevelItem(0)->text(2));
     wizard.reject();
   }
 };
