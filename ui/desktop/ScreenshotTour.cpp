@@ -122,8 +122,14 @@ void TScreenshotTour::Step() {
       // Waits for the day to show, then collapses the second alert group.
       if (!DayShown() && ++m_waits < kMaxWaits) return;
       status->Open();
+      // Tall enough for the idle users below the active ones.
+      status->resize(status->width(), 740);
       if (app.Monitor().Groups().GroupCount() >= 2)
         app.Settings().StoreGroupCollapsed(app.Monitor().Groups().Group(1)->Name(), false);
+      // Stored behind the window's back, as the options dialog stores
+      // settings: the rows are built again.
+      status->InvalidateRows();
+      status->Refresh();
       break;
     case 1:
       Save(status->grab(), "status.png");
