@@ -26,7 +26,7 @@ TdckTriggers::TdckTriggers(QWidget* parent, TVexaCommands& application, TPrompts
 
   TZuzColumns& columns = View()->Columns();
   columns.AddColumn("", {}, 24);
-  columns.AddColumn("Name", {}, 150);
+  columns.AddColumn("Name", {}, 180);  // "Adult or Gambling Content" whole
   columns.AddColumn("Description", {}, 240);
   columns.AddColumn("Type", {}, 80);
   columns.AddColumn("Status", {}, 70);

@@ -101,7 +101,7 @@ bool TScreenshotTour::ConfigurationShot() {
     app.ShowConfiguration();
     TfrmConfiguration* window = m_program.Windows().ConfigurationWindow();
     if (!window) return false;
-    window->resize(900, 580);
+    window->resize(1000, 620);  // as the Aliases pictures
     SetGuideHidden(app.Settings(), kShots[shot].View, !kShots[shot].Guide);
     window->ShowViewByName(kShots[shot].View);
   } else if (TfrmConfiguration* window = m_program.Windows().ConfigurationWindow()) {
