@@ -169,8 +169,13 @@ void TUserReport::TakeIdleTail(double now, std::vector<TAdvRef<TUser>>& moved) {
   std::vector<TAdvRef<TUser>> kept;
   kept.reserve(size_t(Count()));
   for (int i = 0; i < Count(); ++i) kept.push_back(TAdvRef<TUser>::Share(GetUser(i)));
+  Refile(kept, now);
+}
+
+void TUserReport::Refile(const std::vector<TAdvRef<TUser>>& users, double now) {
   Clear();
-  for (const TAdvRef<TUser>& user : kept) AddUser(user.Get(), now);
+  for (const TAdvRef<TUser>& user : users) AddUser(user.Get(), now);
+  m_now = now;
 }
 
 bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
@@ -184,9 +189,7 @@ bool TUserReport::MoveIdleTo(TUserReport& idle, double now, TUserOrder order) {
       (user->IsActive(now) ? kept : moved).push_back(TAdvRef<TUser>::Share(user));
     }
     // Refiled even when none moved, so that IdleFrom is the next such second.
-    Clear();
-    for (const TAdvRef<TUser>& user : kept) AddUser(user.Get(), now);
-    m_now = now;
+    Refile(kept, now);
   }
   if (moved.empty()) return false;
   const int sorted = idle.Count();

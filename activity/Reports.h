@@ -111,6 +111,8 @@ class TUserReport : public TReport {
   // that stay (a busy hour leaves thousands active, and one of them turns
   // idle about every refresh).
   void TakeIdleTail(double now, std::vector<TAdvRef<TUser>>& moved);
+  // Empties the report and files `users` in their order, active at `now`.
+  void Refile(const std::vector<TAdvRef<TUser>>& users, double now);
 
   int32_t m_activeCount = 0;
   int64_t m_totalHits = 0;

@@ -29,6 +29,7 @@
 #include "alerts/MailedAlerts.h"
 #include "app/AdvApplications.h"
 #include "app/VexaCommands.h"
+#include "core/ProductInfo.h"
 #include "engine/Monitors.h"
 
 class TAdvFile;
@@ -46,7 +47,7 @@ class TVexaWindows;
 class TVexa : public TVarnex, public TVexaCommands {
   ADV_CLASS(TVexa)
 
-  static constexpr const char* kTitle = "Vexa 2.2";
+  static constexpr const char* kTitle = kProductTitle;
   static constexpr const char* kShortName = "Vexa";
   static constexpr const char* kExeName = "Vexa22.exe";
   static constexpr uint32_t kCycleInterval = 100;

@@ -7,7 +7,11 @@
 // Constants only: safe from any thread.
 #pragma once
 
-inline constexpr const char* kProductTitle = "Vexa 2.2";
+// The product's name with its version, as captions, signatures and the
+// settings folder write it; a macro as well, for captions made by joining
+// literals ("Vexa 2.2 Configuration").
+#define VEXA_PRODUCT_TITLE "Vexa 2.2"
+inline constexpr const char* kProductTitle = VEXA_PRODUCT_TITLE;
 inline constexpr const char* kProductWebAddress = "https://www.varnex.example/vexa/";
 // A bare address; signatures write it after "mailto:".
 inline constexpr const char* kSupportAddress = "support@varnex.example";

@@ -1,6 +1,7 @@
 #include "mail/EmailTasks.h"
 
 #include "core/AdvFilers.h"
+#include "core/ProductInfo.h"
 #include "mail/AdvMAPIs.h"
 #include "mail/AdvMails.h"
 #include "platform/Clock.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The subject of a task that nobody has given one: the maker's name, the
 // product title and " Report".
-constexpr const char* kReportSubject = "Varnex Vexa 2.2 Report";
+constexpr const char* kReportSubject = "Varnex " VEXA_PRODUCT_TITLE " Report";
 
 TAdvRef<TAdvStrings> NewAddressList() {
   auto list = AdvNew<TAdvStrings>();

@@ -245,8 +245,8 @@ void TIndicies::Sync() {
                "hits stored before are kept.";
     if (!m_inBatch) Announce();
   }
-  const bool lastLost = result.OpenPageLost || (!result.Pages.empty() && result.Pages.back().Lost);
-  if (!result.Failure.empty() || lastLost)
+  // A lost page always comes with the failure that lost it.
+  if (!result.Failure.empty())
     m_losing = true;
   else if (result.Written)
     m_losing = false;
@@ -297,6 +297,11 @@ bool TIndicies::OpenFile(const std::string& fileName, bool indexLoaded) {
   Sync();
   m_file->SetFileName(fileName);
   m_file->Open(indexLoaded ? TCompressFileMode::OpenOrCreate : TCompressFileMode::CreateNew);
+  return Adopt(fileName, indexLoaded);
+}
+
+bool TIndicies::Adopt(const std::string& fileName, bool indexLoaded) {
+  if (!indexLoaded) m_file->CutBack(0);
   // The writer's idea of where the file ends goes with the file it had.
   m_pageWriter.reset();
   m_losing = false;
@@ -332,12 +337,12 @@ TIndicies::TOpened TIndicies::Open(
   m_indexFileName.clear();
   Check("Open");
   // The hit file first: when another instance holds it, this one stops here
-  // and leaves the index files alone.
+  // and leaves the index files alone. It stays open (and locked) from here
+  // on: the index read decides only whether its content is kept.
   Sync();
   m_file->SetFileName(hitFileName);
   m_file->Open(TCompressFileMode::OpenOrCreate);
   const auto load = [&](const std::string& name) -> std::string {
-    if (!FileExists(name)) return {};
     try {
       loadIndex(name);
       return {};
@@ -350,23 +355,23 @@ TIndicies::TOpened TIndicies::Open(
   if (!FileExists(indexFileName)) {
     // A first start, or a store never saved: nothing refers to stored hits.
     m_indexFileName = indexFileName;
-    OpenFile(hitFileName, false);
+    Adopt(hitFileName, false);
     return TOpened::Lost;
   }
   const TAdvGenerationLoad loaded = AdvLoadGenerations(
       indexFileName, load,
       "the hits stored since then are missing from their alerts, the hits stored before are kept");
   m_indexFileName = indexFileName;
-  if (loaded.Problem.empty()) return OpenFile(hitFileName, true) ? TOpened::Kept : TOpened::Lost;
+  if (loaded.Problem.empty()) return Adopt(hitFileName, true) ? TOpened::Kept : TOpened::Lost;
   if (loaded.Previous) {
     // Hits stored after that generation lie in the file past the pages it
     // lists; new pages go after them, so no index names two hits.
-    if (!OpenFile(hitFileName, true)) return TOpened::Lost;
+    if (!Adopt(hitFileName, true)) return TOpened::Lost;
     m_restartMessage = loaded.Problem;
     Announce();
     return TOpened::Previous;
   }
-  OpenFile(hitFileName, false);
+  Adopt(hitFileName, false);
   m_restartMessage = loaded.Problem +
                      "; the stored hits were discarded and alerts from before "
                      "lose their hits.";
@@ -605,7 +610,6 @@ void TIndicies::Define(TAdvFiler& filer) {
   m_atEnd = false;
   m_losing = false;
   if (!m_pages) m_pages.Reset(new TAdvIntegers());
-  if (!m_missing) m_missing.Reset(new TAdvIntegers());
   const int32_t count = m_pages->Count();
   const int32_t missing = m_missing->Count();
   bool sound = m_capacity >= 0 && int64_t(m_capacity) == (int64_t(count) + missing) * kPageSize;

@@ -185,6 +185,9 @@ class TIndicies : public TAdvPersistent {
   // Removes the index file Open read and its previous generation (the file
   // was emptied).
   void ForgetIndexFiles();
+  // Takes the open file as OpenFile describes (emptied unless
+  // `indexLoaded`); true when its stored hits are kept.
+  bool Adopt(const std::string& fileName, bool indexLoaded);
   void ForgetPage() { m_loadedPage = -1; }
   TAdvPersistent* Blank();
   void StartPage();

@@ -29,6 +29,12 @@ bool OffsetDays(std::string_view timezone, double& days) {
   return true;
 }
 
+// An offset in days to the nearest whole minute.
+int32_t MinutesOf(double days) {
+  const double exact = days * 24 * 60;
+  return int32_t(exact < 0 ? exact - 0.5 : exact + 0.5);
+}
+
 // Where a text goes among the offered zones: by its offset, a text that is
 // no time first (so the user sees what the loader holds and can mend it).
 int32_t OrderOf(const std::string& text) {
@@ -40,10 +46,9 @@ int32_t OrderOf(const std::string& text) {
 // offset ("+5:30" is "+05:30", "" is "GMT"); else the text itself, so that
 // an odd value ("+05:30:15", "+ab") survives an OK without a change.
 std::string ShownTimezone(const std::string& held) {
-  int32_t minutes = 0;
   double exact = 0, shown = 0;
-  if (!TimezoneMinutes(held, minutes) || !OffsetDays(held, exact)) return held;
-  const std::string text = TimezoneText(minutes);
+  if (!OffsetDays(held, exact)) return held;
+  const std::string text = TimezoneText(MinutesOf(exact));
   return OffsetDays(text, shown) && shown == exact ? text : held;
 }
 
@@ -67,8 +72,7 @@ bool TimezoneMinutes(std::string_view timezone, int32_t& minutes) {
   minutes = 0;
   double days = 0;
   if (!OffsetDays(timezone, days)) return false;
-  const double exact = days * 24 * 60;
-  minutes = int32_t(exact < 0 ? exact - 0.5 : exact + 0.5);
+  minutes = MinutesOf(days);
   return true;
 }
 

@@ -23,6 +23,12 @@ constexpr size_t kMaxBuffer = 16 * 1024 * 1024;
 constexpr uint32_t kOverflowId = 65534;  // "nobody", "nogroup"
 constexpr uint32_t kNoId = uint32_t(-1);
 
+// An id of people rather than of the system: from `min` up, but for the
+// overflow id and -1.
+bool NormalId(uint32_t id, uint32_t min) {
+  return id >= min && id != kOverflowId && id != kNoId;
+}
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -200,16 +206,14 @@ bool TUserAccounts::Load() {
       return false;
     }
   }
-  const auto normal = [&](uint32_t uid) {
-    return uid >= m_limits.UidMin && uid != kOverflowId && uid != kNoId;
-  };
-  std::unordered_set<std::string> seenUsers;
   for (const TAccount& account : accounts) {
     m_uidByName.emplace(Lower(account.Name), account.Uid);
-    if (!normal(account.Uid) || !seenUsers.insert(Lower(account.Name)).second) continue;
+    // A name the files list twice counts once.
+    if (!NormalId(account.Uid, m_limits.UidMin) ||
+        !m_gidByUser.emplace(Lower(account.Name), account.Gid).second)
+      continue;
     m_users.push_back(account.Name);
     m_userGids.push_back(account.Gid);
-    m_gidByUser.emplace(Lower(account.Name), account.Gid);
   }
 
   // Phase 2: the groups of people.
@@ -236,7 +240,7 @@ bool TUserAccounts::Load() {
             (item.Members.size() == 1 && SameText(item.Members[0], item.Name)));
   };
   for (TGroup& item : groups) {
-    if (item.Gid < m_limits.GidMin || item.Gid == kOverflowId || item.Gid == kNoId) continue;
+    if (!NormalId(item.Gid, m_limits.GidMin)) continue;
     if (personal(item)) continue;
     const std::string key = Lower(item.Name);
     if (m_groups.count(key)) continue;  // a name the files list twice counts once
@@ -253,9 +257,7 @@ void TUserAccounts::Members(std::string_view name, std::vector<std::string>& nam
   std::unordered_set<std::string> added;
   for (const std::string& member : item.Members) {
     const auto account = m_uidByName.find(Lower(member));
-    const bool system = account != m_uidByName.end() &&
-                        (account->second < m_limits.UidMin || account->second == kOverflowId ||
-                         account->second == kNoId);
+    const bool system = account != m_uidByName.end() && !NormalId(account->second, m_limits.UidMin);
     if (!system && added.insert(Lower(member)).second) names.push_back(member);
   }
   // The primary members, in the order of the user database.

@@ -59,11 +59,10 @@ class TAccountSource {
   // The server as resolved by SetServer ("*" replaced); compared ignoring
   // case to decide whether the lists must be read again.
   virtual std::string Server() const = 0;
-  // Empties the three lists and reads them; false when reading failed (the
+  // Empties the lists and reads them; false when reading failed (the
   // lists stay empty and Error says why).
   virtual bool Load() = 0;
   virtual std::string Error() const = 0;
-  virtual const std::vector<std::string>& Users() const = 0;
   virtual const std::vector<std::string>& GlobalGroups() const = 0;
   virtual const std::vector<std::string>& LocalGroups() const = 0;
   // Appends the names of the group's members to `names`; an unknown group
@@ -96,7 +95,8 @@ class TUserAccounts final : public TAccountSource {
   std::string Server() const override { return m_server; }
   bool Load() override;
   std::string Error() const override { return m_error; }
-  const std::vector<std::string>& Users() const override { return m_users; }
+  // The normal accounts, in the order of the user database.
+  const std::vector<std::string>& Users() const { return m_users; }
   const std::vector<std::string>& GlobalGroups() const override { return m_globalGroups; }
   const std::vector<std::string>& LocalGroups() const override { return m_localGroups; }
   void Members(std::string_view group, std::vector<std::string>& names) const override;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/AdvObjects.h"
+#include "core/ProductInfo.h"
 
 class QAction;
 class QActionGroup;
@@ -47,7 +48,7 @@ class TfrmConfiguration : public QMainWindow {
   Q_OBJECT
 
  public:
-  static constexpr const char* kCaption = "Vexa 2.2 Configuration";
+  static constexpr const char* kCaption = VEXA_PRODUCT_TITLE " Configuration";
   static constexpr const char* kPositionName = "Configuration";
 
   // Makes a dock for the window's page; the window takes ownership.

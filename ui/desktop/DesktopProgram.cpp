@@ -8,6 +8,7 @@
 
 #include "app/SettingsViews.h"
 #include "app/Vexas.h"
+#include "core/ProductInfo.h"
 #include "platform/Signals.h"
 #include "ui/desktop/DesktopWindows.h"
 #include "ui/desktop/ScreenshotTour.h"
@@ -82,7 +83,7 @@ int TDesktopProgram::Run() {
 int RunDesktopProgram(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexa"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vexa 2.2"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(kProductTitle));
   QApplication::setDesktopFileName(QStringLiteral("vexa"));
   // Closing the last window (the status window hides itself) never ends
   // the program: Shutdown does.

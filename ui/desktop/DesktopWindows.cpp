@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "app/VexaCommands.h"
 #include "classify/Profiles.h"
+#include "core/ProductInfo.h"
 #include "engine/Monitors.h"
 #include "monitor/VexaIssues.h"
 #include "platform/Processes.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Vexa 2.2";
+constexpr const char* kTitle = kProductTitle;
 
 // A burst of alerts (a backlog worked off) is one notification, not one each.
 constexpr size_t kNotificationsPerRefresh = 3;

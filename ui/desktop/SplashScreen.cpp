@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "core/ProductInfo.h"
 #include "ui/desktop/Artwork.h"
 #include "ui/widgets/UiText.h"
 #include "ui/widgets/ZuzLook.h"
@@ -27,7 +28,7 @@ QPixmap SplashPicture() {
   painter.setFont(title);
   painter.setPen(Qt::white);
   painter.drawText(QRect(120, 30, kWidth - 140, 48), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Vexa 2.2"));
+                   QString::fromLatin1(kProductTitle));
   QFont line = ZuzFont();
   line.setPointSizeF(11);
   painter.setFont(line);

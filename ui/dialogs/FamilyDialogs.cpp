@@ -209,8 +209,8 @@ void TdlgIssues::Email() {
   RunGuarded([&] {
     TVexaIssue* issue = Current();
     if (!issue) return;
-    SendViewMail(App(), kSupportAddress, TIssuesDetail::SupportSubject(VEXA_VERSION),
-                 TIssuesDetail::SupportBody(*issue, App().Engine(), App().Settings()));
+    App().SendMail(kSupportAddress, TIssuesDetail::SupportSubject(VEXA_VERSION),
+                   TIssuesDetail::SupportBody(*issue, App().Engine(), App().Settings()));
   });
 }
 

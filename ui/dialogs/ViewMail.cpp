@@ -10,8 +10,6 @@
 #include "classify/Aliases.h"
 #include "core/AdvDates.h"
 #include "engine/Monitors.h"
-#include "mail/EmailSettings.h"
-#include "mail/EmailTasks.h"
 #include "monitor/Hits.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -64,12 +62,6 @@ std::string ViewReportText(const std::string& header, const TListViewSource& vie
   return text.str();
 }
 
-bool SendViewMail(TVexaCommands& application, const std::string& address,
-                  const std::string& subject, const std::string& body) {
-  application.SendMail(address, subject, body);
-  return true;
-}
-
 std::optional<std::string> UserEmailHeader(const TUser& user, const TSettings& settings) {
   const TSession* session = user.LatestSession();
   if (!session) return std::nullopt;
@@ -101,7 +93,8 @@ bool TViewMailer::EmailView(const std::string& recipient, const std::string& sub
   const size_t first = address->find_first_not_of(" \t");
   if (first == std::string::npos) return false;
   const std::string to = address->substr(first, address->find_last_not_of(" \t") - first + 1);
-  return SendViewMail(m_app, to, subject, ViewReportText(header, view, m_folder));
+  m_app.SendMail(to, subject, ViewReportText(header, view, m_folder));
+  return true;
 }
 
 bool TViewMailer::EmailUser(const TUser& user, const TListViewSource& view) {

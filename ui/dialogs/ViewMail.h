@@ -63,10 +63,6 @@ class TPrivateReportFile {
 std::string ViewReportText(const std::string& header, const TListViewSource& view,
                            const std::string& folder = {});
 
-// Hands the message over (see the file comment); whether it was taken.
-bool SendViewMail(TVexaCommands& application, const std::string& address,
-                  const std::string& subject, const std::string& body);
-
 // The headers of the e-mails of a user's and an alert's view; none when the
 // user has no session, or the alert's user or session is gone.
 std::optional<std::string> UserEmailHeader(const TUser& user, const TSettings& settings);

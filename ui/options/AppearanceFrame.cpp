@@ -14,18 +14,8 @@
 #include "ui/widgets/ZuzColumns.h"
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzLook.h"
+#include "ui/widgets/ZuzMessages.h"
 #include "ui/widgets/ZuzView.h"
-
-namespace {
-
-QLabel* Note(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
-
-}  // namespace
 
 TfmeAppearance::TfmeAppearance(TAppearance& appearance, TPrompts& prompts, QWidget* parent)
     : QWidget(parent),
@@ -37,8 +27,8 @@ TfmeAppearance::TfmeAppearance(TAppearance& appearance, TPrompts& prompts, QWidg
   auto* fontLayout = new QVBoxLayout(fontGroup);
   m_font->setParent(fontGroup);
   fontLayout->addWidget(m_font);
-  fontLayout->addWidget(Note(QStringLiteral("Defaults to 'Tahoma'."), fontGroup));
-  fontLayout->addWidget(Note(
+  fontLayout->addWidget(ZuzNote(QStringLiteral("Defaults to 'Tahoma'."), fontGroup));
+  fontLayout->addWidget(ZuzNote(
       QStringLiteral("This application has been optimized for use with either Microsoft Verdana "
                      "or Tahoma. Use of any other font may result in text being truncated."),
       fontGroup));
@@ -70,10 +60,10 @@ TfmeAppearance::TfmeAppearance(TAppearance& appearance, TPrompts& prompts, QWidg
   auto* colourLayout = new QVBoxLayout(colourGroup);
   colourLayout->addLayout(listRow);
   colourLayout->addWidget(
-      Note(QStringLiteral("Click 'Reset' to return colors to their defaults."), colourGroup));
-  colourLayout->addWidget(Note(QStringLiteral("Click 'Auto' to build a matching set of colors "
-                                              "from one color of your choice."),
-                               colourGroup));
+      ZuzNote(QStringLiteral("Click 'Reset' to return colors to their defaults."), colourGroup));
+  colourLayout->addWidget(ZuzNote(QStringLiteral("Click 'Auto' to build a matching set of colors "
+                                                 "from one color of your choice."),
+                                  colourGroup));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fontGroup);

@@ -29,18 +29,12 @@
 #include "ui/widgets/ZuzColumns.h"
 #include "ui/widgets/ZuzImageList.h"
 #include "ui/widgets/ZuzLook.h"
+#include "ui/widgets/ZuzMessages.h"
 #include "ui/widgets/ZuzView.h"
 
 namespace {
 
 constexpr const char* kTimeNote = "(Hours:Minutes:Seconds)";
-
-QLabel* Note(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
 
 QString Product(const char* format) {
   return QString::fromLatin1(format).arg(QString::fromLatin1(TOptionsModel::kProductName));
@@ -93,15 +87,16 @@ QWidget* TfrmOptions::BuildGeneralPage() {
                                    .arg(QString::fromLatin1(TOptionsModel::kFullProductName)),
                                page);
   layout->addWidget(m_runAtLogon);
-  layout->addWidget(Note(QStringLiteral("Checking this box will mean that %1 will run every time "
-                                        "you log in to your computer.")
-                             .arg(QString::fromLatin1(TOptionsModel::kFullProductName)),
-                         page));
+  layout->addWidget(
+      ZuzNote(QStringLiteral("Checking this box will mean that %1 will run every time "
+                             "you log in to your computer.")
+                  .arg(QString::fromLatin1(TOptionsModel::kFullProductName)),
+              page));
   const std::string& separator = m_model.TimeSeparator();
   m_threshold = TimeField(separator, page);
   layout->addLayout(Row({new QLabel(QStringLiteral("User Session Threshold:"), page), m_threshold,
                          new QLabel(QString::fromLatin1(kTimeNote), page)}));
-  layout->addWidget(Note(
+  layout->addWidget(ZuzNote(
       QStringLiteral("The threshold is the amount of time that can be between two hits and still "
                      "have them belong to the same browsing session."),
       page));

@@ -230,19 +230,43 @@ bool AlertRowsKept(const TVexaList& current, const TMonitor& engine, const TSett
   return true;
 }
 
-}  // namespace
-
-TVexaList BuildStatusRows(const TVexaList& current, const TMonitor& engine,
-                          const TSettings& settings, int phase) {
+// The rows, each header keeping its state from `current`. With `takeOver`
+// (that is `current`), the alert rows are moved over from it when
+// `alertsSame` and they still fit the groups, and each user's row when
+// `usersSame`.
+TVexaList Rows(const TVexaList& current, TVexaList* takeOver, bool alertsSame, bool usersSame,
+               const TMonitor& engine, const TSettings& settings, int phase) {
   TVexaList rows;
   rows.SetPhase(settings.Flash() ? phase : 0);
   // About as many rows as last time: no regrowth of a busy day's list.
   rows.Reserve(current.Count() + 16);
   AddIssues(rows, current, engine);
-  AddAlertGroups(rows, current, engine, settings);
-  AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive());
-  AddUsers(rows, current, engine.IdleUsers(), kIdleUsersName, settings.ShowIdle());
+  int begin = 0;
+  int end = 0;
+  if (takeOver && alertsSame && AlertRowsKept(current, engine, settings, &begin, &end)) {
+    for (int i = begin; i < end; ++i) {
+      TVexaListNode* node = takeOver->Node(i);
+      // Headers are copied: the users' headers are looked up in `current` below.
+      rows.Add(node->IsHeader() ? *node : std::move(*node));
+    }
+  } else {
+    AddAlertGroups(rows, current, engine, settings);
+  }
+  const auto reusable = [&](std::string_view name) {
+    return takeOver && usersSame ? TReusableUsers(*takeOver, name) : TReusableUsers();
+  };
+  AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive(),
+           reusable(kActiveUsersName));
+  AddUsers(rows, current, engine.IdleUsers(), kIdleUsersName, settings.ShowIdle(),
+           reusable(kIdleUsersName));
   return rows;
+}
+
+}  // namespace
+
+TVexaList BuildStatusRows(const TVexaList& current, const TMonitor& engine,
+                          const TSettings& settings, int phase) {
+  return Rows(current, nullptr, false, false, engine, settings, phase);
 }
 
 bool ApplyFlashPhase(TVexaList& rows, int phase) {
@@ -254,33 +278,9 @@ bool ApplyFlashPhase(TVexaList& rows, int phase) {
 TVexaList RebuildStatusRows(TVexaList&& current, const TStatusRowsStamp& built,
                             const TStatusRowsStamp& stamp, const TMonitor& engine,
                             const TSettings& settings, int phase) {
-  if (built.Engine != &engine || stamp.Engine != &engine)
-    return BuildStatusRows(current, engine, settings, phase);
-  TVexaList rows;
-  rows.SetPhase(settings.Flash() ? phase : 0);
-  rows.Reserve(current.Count() + 16);
-  AddIssues(rows, current, engine);
-  int begin = 0;
-  int end = 0;
-  if (built.AlertRows == stamp.AlertRows &&
-      AlertRowsKept(current, engine, settings, &begin, &end)) {
-    for (int i = begin; i < end; ++i) {
-      TVexaListNode* node = current.Node(i);
-      // Headers are copied: the users' headers are looked up in `current` below.
-      rows.Add(node->IsHeader() ? *node : std::move(*node));
-    }
-  } else {
-    AddAlertGroups(rows, current, engine, settings);
-  }
-  const bool usersRead = built.UserContent == stamp.UserContent;
-  const auto reusable = [&](std::string_view name) {
-    return usersRead ? TReusableUsers(current, name) : TReusableUsers();
-  };
-  AddUsers(rows, current, engine.ActiveUsers(), kActiveUsersName, settings.ShowActive(),
-           reusable(kActiveUsersName));
-  AddUsers(rows, current, engine.IdleUsers(), kIdleUsersName, settings.ShowIdle(),
-           reusable(kIdleUsersName));
-  return rows;
+  const bool sameEngine = built.Engine == &engine && stamp.Engine == &engine;
+  return Rows(current, &current, sameEngine && built.AlertRows == stamp.AlertRows,
+              sameEngine && built.UserContent == stamp.UserContent, engine, settings, phase);
 }
 
 TStatusRowsStamp StatusRowsStamp(const TMonitor& engine) {

@@ -4,11 +4,13 @@
 // alert groups and its two user reports, in that order, and replaces the
 // list shown; when nothing they hold changed (TStatusRowsStamp) it only
 // moves the flash phase of the unread rows, and when only part of it did,
-// the sections that did not are taken over from the list replaced. A group's header carries whether
-// it is expanded; the builder reads that state from the list it replaces, so a collapse survives
-// the rebuild. The image index of a row doubles as its kind for the commands (see the k*Image
-// constants), and each row also carries its kind and, for an alert row, the alert itself, so that a
-// command never has to guess a row's meaning from its position or its text.
+// the sections that did not are taken over from the list replaced. A
+// group's header carries whether it is expanded; the builder reads that
+// state from the list it replaces, so a collapse survives the rebuild. The
+// image index of a row doubles as its kind for the commands (see the
+// k*Image constants), and each row also carries its kind and, for an alert
+// row, the alert itself, so that a command never has to guess a row's
+// meaning from its position or its text.
 //
 // Row texts are mark-up for the list view: every name is escaped, header
 // names included (a trigger's name can come from a shared or merged file and

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ProductInfo.h"
 #include "ui/status/StatusIcons.h"
 
 class QAction;
@@ -25,7 +26,7 @@ class TStatusTray : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr const char* kHint = "Vexa 2.2";
+  static constexpr const char* kHint = kProductTitle;
 
   // `owner` is the window brought to the front before the menu opens (the
   // controller's). The icon shows image 0 and is made visible.

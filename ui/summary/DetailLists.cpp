@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "core/AdvAscii.h"
 #include "core/AdvDates.h"
+#include "monitor/HitData.h"
 #include "monitor/HitIndicies.h"
 #include "monitor/Hits.h"
 #include "ui/widgets/Markup.h"
@@ -472,8 +473,7 @@ std::vector<std::string> SiteProfileKeywords(const std::string& site) {
 
 std::vector<std::string> HitProfileKeywords(const std::string& destination,
                                             const std::string& resource, int protocol) {
-  constexpr int kMail = 1, kNews = 9;
-  const bool joins = protocol != kMail && protocol != kNews;
+  const bool joins = protocol != kProtocolMail && protocol != kProtocolNews;
   return {SiteShortName(destination), destination, resource,
           joins ? destination + resource : std::string()};
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ProductInfo.h"
 #include "ui/dialogs/ViewMail.h"
 #include "ui/summary/SummaryPages.h"
 
@@ -32,7 +33,7 @@ class TfrmSummary : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr const char* kCaption = "Vexa 2.2 Summary";
+  static constexpr const char* kCaption = VEXA_PRODUCT_TITLE " Summary";
   static constexpr const char* kPositionName = "Summary";
 
   TfrmSummary(TVexaCommands& application, TPrompts& prompts, TAddressPrompt addressPrompt,

@@ -12,6 +12,22 @@ QLabel* ZuzPlainLabel(const std::string& text, QWidget* parent) {
   return label;
 }
 
+QLabel* ZuzNote(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setWordWrap(true);
+  return label;
+}
+
+QLabel* ZuzNote(const std::string& text, QWidget* parent) {
+  return ZuzNote(ToQString(text), parent);
+}
+
+QLabel* ZuzNote(const char* text, QWidget* parent) {
+  return ZuzNote(QString::fromUtf8(text), parent);
+}
+
 QMessageBox* ZuzMakeMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
                                const std::string& text, QMessageBox::StandardButtons buttons) {
   auto* box = new QMessageBox(icon, ToQString(title), QString(), buttons, parent);

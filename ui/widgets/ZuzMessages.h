@@ -15,6 +15,10 @@ class QWidget;
 
 // A label showing `text` exactly.
 QLabel* ZuzPlainLabel(const std::string& text, QWidget* parent);
+// A note under a control: plain text, wrapped to the width it is given.
+QLabel* ZuzNote(const QString& text, QWidget* parent);
+QLabel* ZuzNote(const std::string& text, QWidget* parent);
+QLabel* ZuzNote(const char* text, QWidget* parent);
 
 // The box without showing it (for callers that add buttons, and for tests).
 QMessageBox* ZuzMakeMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,

@@ -18,17 +18,11 @@
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/Markup.h"
 #include "ui/widgets/UiText.h"
+#include "ui/widgets/ZuzMessages.h"
 
 namespace {
 
 constexpr const char* kInformation = "Information";
-
-QLabel* Note(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(ToQString(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
 
 // The hourglass for the length of a blocking rule.
 class TBusyCursor {
@@ -125,10 +119,10 @@ TwizDepartments::~TwizDepartments() = default;
 void TwizDepartments::BuildUnavailablePage(TAdvTabSheet* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setSpacing(10);
-  layout->addWidget(Note("You are unable to generate departments from your user groups.", page));
-  m_unavailableReason = Note({}, page);
+  layout->addWidget(ZuzNote("You are unable to generate departments from your user groups.", page));
+  m_unavailableReason = ZuzNote(std::string(), page);
   layout->addWidget(m_unavailableReason);
-  layout->addWidget(Note(
+  layout->addWidget(ZuzNote(
       "The wizard reads this machine's user and group databases, which include the groups of a "
       "directory where the machine is joined to one.",
       page));
@@ -149,7 +143,7 @@ void TwizDepartments::BuildServerPage(TAdvTabSheet* page) {
   group->addButton(m_enterServer);
   m_server = new QLineEdit(page);
   layout->addWidget(m_usePdc, 0, 0, 1, 2);
-  QLabel* note = Note(
+  QLabel* note = ZuzNote(
       "The groups come from this machine's group database, which includes the groups of a "
       "directory where the machine is joined to one.",
       page);

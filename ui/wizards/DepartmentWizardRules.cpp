@@ -92,13 +92,9 @@ TDepartmentMove TDepartmentWizardRules::GroupsNext() {
   for (const std::string& user : m_users.Included())
     if (m_entryIndex.count(LowerAscii(user))) kept.push_back(user);
   m_users.Clear();
-  std::unordered_set<std::string> included;
-  for (const std::string& user : kept) {
-    m_users.Include(user);
-    included.insert(LowerAscii(user));
-  }
-  for (const TUserGroups& entry : m_userGroups)
-    if (!included.count(LowerAscii(entry.User))) m_users.Exclude(entry.User);
+  for (const std::string& user : kept) m_users.Include(user);
+  for (const TUserGroups& entry : m_userGroups) m_users.Exclude(entry.User);
+  m_users.DropExcludedThatAreIncluded();
   m_users.Refresh();
 
   if (m_userGroups.empty()) return {TDepartmentPage::Groups, kNoUsers};

@@ -26,6 +26,7 @@
 #include "monitor/MonitorFolders.h"
 #include "ui/widgets/AdvWizard.h"
 #include "ui/widgets/HTMLLabel.h"
+#include "ui/widgets/ZuzMessages.h"
 #include "ui/wizards/CategoriesFrame.h"
 #include "ui/wizards/InputPreview.h"
 #include "ui/wizards/LoaderDialog.h"
@@ -34,13 +35,6 @@ namespace {
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-QLabel* Note(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(Q(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
 }
 
 // The inner page's own layout, below the wizard's header.
@@ -165,27 +159,27 @@ void TwizInput::BuildAdvancedPage() {
   row->addStretch(1);
   layout->addLayout(row);
   layout->addWidget(
-      Note("The default interval is suitable for most environments.\n"
-           "It is safe to continue without making any changes.",
-           page));
+      ZuzNote("The default interval is suitable for most environments.\n"
+              "It is safe to continue without making any changes.",
+              page));
   layout->addWidget(
-      Note("Make this time interval longer if you want to reduce the CPU "
-           "utilization of Vexa or if your log files are written to sporadically."
-           "  For example, Microsoft Proxy Server usually updates every five "
-           "minutes.",
-           page));
+      ZuzNote("Make this time interval longer if you want to reduce the CPU "
+              "utilization of Vexa or if your log files are written to sporadically."
+              "  For example, Microsoft Proxy Server usually updates every five "
+              "minutes.",
+              page));
   m_ignore = new QCheckBox(QStringLiteral("Ignore all log file format issues."), page);
   layout->addWidget(m_ignore);
   layout->addWidget(
-      Note("Any issues caused by the log file format will be ignored. You will "
-           "still be notified of issues related to log file availability.",
-           page));
+      ZuzNote("Any issues caused by the log file format will be ignored. You will "
+              "still be notified of issues related to log file availability.",
+              page));
   m_ignoreModified = new QCheckBox(QStringLiteral("Ignore log file modified timestamp"), page);
   layout->addWidget(m_ignoreModified);
   layout->addWidget(
-      Note("Use this option if your log file's modified timestamp is inaccurate or "
-           "infrequently updated.",
-           page));
+      ZuzNote("Use this option if your log file's modified timestamp is inaccurate or "
+              "infrequently updated.",
+              page));
   layout->addStretch(1);
 }
 
@@ -205,17 +199,17 @@ void TwizInput::BuildFiltersPage() {
   m_includeFailed = new QCheckBox(QStringLiteral("Include failed &hits"), page);
   layout->addWidget(m_includeFailed);
   layout->addWidget(
-      Note("Failed hits are requests that failed to generate a successful response. "
-           "This can include requests that were incorrectly written.  For example: "
-           "www.exmaple.com instead of www.example.com",
-           page));
+      ZuzNote("Failed hits are requests that failed to generate a successful response. "
+              "This can include requests that were incorrectly written.  For example: "
+              "www.exmaple.com instead of www.example.com",
+              page));
   m_resolve = new QCheckBox(QStringLiteral("Resolve &IPs"), page);
   layout->addWidget(m_resolve);
   layout->addWidget(
-      Note("Automatically resolve User and Site IPs into their meaningful names.  "
-           "Please note that some IPs will not always resolve.  Note also that "
-           "resolving IP addresses can be slow.",
-           page));
+      ZuzNote("Automatically resolve User and Site IPs into their meaningful names.  "
+              "Please note that some IPs will not always resolve.  Note also that "
+              "resolving IP addresses can be slow.",
+              page));
   layout->addStretch(1);
 }
 
@@ -228,7 +222,7 @@ void TwizInput::BuildAdditionalPage() {
   const auto add = [&](const char* caption, const char* note) {
     auto* box = new QCheckBox(QString::fromLatin1(caption), page);
     layout->addWidget(box);
-    layout->addWidget(Note(note, page));
+    layout->addWidget(ZuzNote(note, page));
     return box;
   };
   m_byProtocols = add("Filter by Protocols",
@@ -275,7 +269,7 @@ void TwizInput::BuildLastPage() {
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
   m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_preview->setMinimumHeight(150);
-  m_previewError = Note("", m_wizard->LastPage());
+  m_previewError = ZuzNote("", m_wizard->LastPage());
   texts->insertWidget(2, m_enabled);
   texts->insertWidget(3, m_summary);
   texts->insertWidget(4, m_preview, 1);

@@ -8,12 +8,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/AdvAscii.h"
-#include "core/AdvTexts.h"
 #include "platform/UserAccounts.h"
 
 class TListedAccounts : public platform::TAccountSource {
@@ -42,19 +40,12 @@ class TListedAccounts : public platform::TAccountSource {
   std::string Server() const override { return m_server; }
   bool Load() override {
     ++Loads;
-    m_users.clear();
     m_loaded.clear();
     if (FailLoads) return false;
-    std::unordered_set<std::string> listed;  // folded to lower case
-    for (const TGroup& group : m_groups) {
-      m_loaded.push_back(group.Name);
-      for (const std::string& member : group.Members)
-        if (listed.insert(LowerAscii(member)).second) m_users.push_back(member);
-    }
+    for (const TGroup& group : m_groups) m_loaded.push_back(group.Name);
     return true;
   }
   std::string Error() const override { return FailLoads ? "The lists were not read." : ""; }
-  const std::vector<std::string>& Users() const override { return m_users; }
   const std::vector<std::string>& GlobalGroups() const override { return m_none; }
   const std::vector<std::string>& LocalGroups() const override { return m_loaded; }
   void Members(std::string_view name, std::vector<std::string>& names) const override {
@@ -69,7 +60,6 @@ class TListedAccounts : public platform::TAccountSource {
   std::vector<TGroup> m_groups;
   std::string m_domain;
   std::string m_server;
-  std::vector<std::string> m_users;
   std::vector<std::string> m_loaded;
   std::vector<std::string> m_none;  // no global groups
 };
